@@ -95,11 +95,6 @@ MainWindow::~MainWindow() = default;
 // ---- Frame, page buttons, ovals -------------------------------------------
 
 void MainWindow::buildFrame() {
-    background_ = art::image(art::Art::Panel).convertToFormat(QImage::Format_RGB32);
-    layer_ = background_;
-    for (int i = 0; i < 4; ++i) buttonDown_[i] = art::image(art::buttonDown(i));
-    for (int i = 0; i < 3; ++i) ovalDown_[i] = art::image(art::ovalDown(i));
-    ovalMask_ = art::image(art::Art::OvalMask).convertToFormat(QImage::Format_RGB32);
     btnTmp_ = QImage(kButtonSize, kButtonSize, QImage::Format_RGB32);
     ovalTmp_ = QImage(kOvalWidth, kOvalHeight, QImage::Format_RGB32);
 
@@ -129,9 +124,9 @@ void MainWindow::buildFrame() {
     }
     static const std::array<const char*, 4> pageTips{"Fan Status", "Temperature Status",
                                                      "Voltage Status", "Summary "};
-    const QImage texture = art::image(art::Art::PageTexture);
     for (int p = 0; p < 4; ++p) {
-        auto* page = new PictureBox(this, texture);
+        auto* page = new PictureBox(this, [] { return art::image(art::Art::PageTexture); },
+                                    art::size(art::Art::PageTexture));
         page->move(32, 32);
         page->setToolTip(QString::fromLatin1(pageTips[p]));
         pages_[p] = page;
@@ -139,22 +134,56 @@ void MainWindow::buildFrame() {
     }
 }
 
+const MainWindow::FrameArt& MainWindow::frameArt() const {
+    if (!art_) {
+        art_ = std::make_unique<FrameArt>();
+        art_->background = art::image(art::Art::Panel).convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < 4; ++i) art_->buttonDown[static_cast<std::size_t>(i)] = art::image(art::buttonDown(i));
+        for (int i = 0; i < 3; ++i) art_->ovalDown[static_cast<std::size_t>(i)] = art::image(art::ovalDown(i));
+        art_->ovalMask = art::image(art::Art::OvalMask).convertToFormat(QImage::Format_RGB32);
+        layer_ = art_->background;
+    }
+    return *art_;
+}
+
+QImage& MainWindow::frameLayer() {
+    frameArt();
+    return layer_;
+}
+
+const QImage& MainWindow::layer() const {
+    frameArt();
+    return layer_;
+}
+
+void MainWindow::releaseArt() {
+    art_.reset();
+    layer_ = QImage();
+    activeButton_->setPixmap(QPixmap());
+    // PictureBox has no meta-object of its own: findChildren<PictureBox*> would match every widget.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (auto* box = dynamic_cast<PictureBox*>(child)) box->release();
+    PictureBox::releaseShared();
+}
+
 void MainWindow::showActivePage(int page) {
     if (page < 0 || page > 3) return;
     activePage_ = page;
-    activeButton_->setPixmap(QPixmap::fromImage(buttonDown_[static_cast<std::size_t>(page)]));
+    // A hidden window draws its button when it is shown.
+    if (art_ || QWidget::isVisible())
+        activeButton_->setPixmap(QPixmap::fromImage(frameArt().buttonDown[static_cast<std::size_t>(page)]));
     activeButton_->setGeometry(kButtonLeft, kButtonTops[static_cast<std::size_t>(page)], kButtonSize, kButtonSize);
     activeButton_->show();
 }
 
 void MainWindow::paintPressed(QRect area, QImage& saveTo, const QImage& pressed) {
-    paint::copyRect(saveTo, {0, 0}, layer_, area);
+    paint::copyRect(saveTo, {0, 0}, frameLayer(), area);
     paint::copyRect(layer_, area.topLeft(), pressed, pressed.rect());
     update(area);
 }
 
 void MainWindow::restore(QPoint at, const QImage& saved) {
-    paint::copyRect(layer_, at, saved, saved.rect());
+    paint::copyRect(frameLayer(), at, saved, saved.rect());
     update(QRect(at, saved.size()));
 }
 
@@ -162,7 +191,7 @@ void MainWindow::pageButtonPress(int item) {
     if (hooks_.events) hooks_.events->pausePolling();
     buttonTop_ = kButtonTops[static_cast<std::size_t>(item)];
     paintPressed(QRect(kButtonLeft, buttonTop_, kButtonSize, kButtonSize), btnTmp_,
-                 buttonDown_[static_cast<std::size_t>(item)]);
+                 frameArt().buttonDown[static_cast<std::size_t>(item)]);
     if (hooks_.events) hooks_.events->pageButtonPressed(item);
 }
 
@@ -173,12 +202,13 @@ void MainWindow::pageButtonRelease() {
 
 void MainWindow::pageButtonDoubleClick(int item) {
     paintPressed(QRect(kButtonLeft, buttonTop_, kButtonSize, kButtonSize), btnTmp_,
-                 buttonDown_[static_cast<std::size_t>(item)]);
+                 frameArt().buttonDown[static_cast<std::size_t>(item)]);
 }
 
 bool MainWindow::insideOval(QPoint pos) const {
-    if (!ovalMask_.rect().contains(pos)) return false;
-    return (ovalMask_.pixel(pos) & 0x00ffffffu) != 0;
+    const QImage& mask = frameArt().ovalMask;
+    if (!mask.rect().contains(pos)) return false;
+    return (mask.pixel(pos) & 0x00ffffffu) != 0;
 }
 
 void MainWindow::ovalPress(int item, Qt::MouseButton button, QPoint pos) {
@@ -188,7 +218,7 @@ void MainWindow::ovalPress(int item, Qt::MouseButton button, QPoint pos) {
     if (insideOval(pos)) {
         ovalPressed_ = true;
         paintPressed(QRect(ovalLeft_, kOvalTop, kOvalWidth, kOvalHeight), ovalTmp_,
-                     ovalDown_[static_cast<std::size_t>(item)]);
+                     frameArt().ovalDown[static_cast<std::size_t>(item)]);
     } else if (button == Qt::LeftButton) {
         startMove(ovals_[static_cast<std::size_t>(item)]->mapToGlobal(pos));
     }
@@ -218,7 +248,7 @@ void MainWindow::ovalRelease(int item) {
 void MainWindow::ovalDoubleClick(int item) {
     if (!ovalPressed_) return;
     paintPressed(QRect(ovalLeft_, kOvalTop, kOvalWidth, kOvalHeight), ovalTmp_,
-                 ovalDown_[static_cast<std::size_t>(item)]);
+                 frameArt().ovalDown[static_cast<std::size_t>(item)]);
 }
 
 void MainWindow::startMove(QPoint globalPress) {
@@ -230,13 +260,20 @@ void MainWindow::startMove(QPoint globalPress) {
 void MainWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRegion(event->region() & mask());  // Wayland paints what the shape leaves out
-    p.drawImage(0, 0, layer_);
+    p.drawImage(0, 0, frameLayer());
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     // Pressed images are not kept: a fresh showing paints the background.
-    layer_ = background_;
+    layer_ = frameArt().background;
+    showActivePage(activePage_);
     QWidget::showEvent(event);
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    // A window in the tray holds no pictures; they come back when it shows.
+    releaseArt();
+    QWidget::hideEvent(event);
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {

@@ -87,7 +87,7 @@ public:
 
     // For the tests and the screenshots.
     [[nodiscard]] QWidget* control(ControlRef control) const;
-    [[nodiscard]] const QImage& layer() const { return layer_; }
+    [[nodiscard]] const QImage& layer() const;
     [[nodiscard]] QWidget* pageButton(int item) const;
     [[nodiscard]] QWidget* oval(int item) const;
     [[nodiscard]] QWidget* spin(int fan) const;
@@ -113,9 +113,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildFrame();
+    // The frame's pictures are rendered when first needed and let go of while
+    // the window is hidden, with the pictures of the pages.
+    struct FrameArt {
+        QImage background;
+        std::array<QImage, 4> buttonDown;
+        std::array<QImage, 3> ovalDown;
+        QImage ovalMask;
+    };
+    const FrameArt& frameArt() const;
+    QImage& frameLayer();
+    void releaseArt();
     // The button of the page on show stays drawn pressed, over the frame's
     // own picture, so the pressed images of a click keep their rules.
     void showActivePage(int page);
@@ -145,10 +157,9 @@ private:
     double dpiFactor_ = 1.0;
     bool routing_ = false;
 
-    QImage background_, layer_;
-    std::array<QImage, 4> buttonDown_;
-    std::array<QImage, 3> ovalDown_;
-    QImage ovalMask_, btnTmp_, ovalTmp_;
+    mutable std::unique_ptr<FrameArt> art_;
+    mutable QImage layer_;
+    QImage btnTmp_, ovalTmp_;
     bool ovalPressed_ = false;
     int ovalLeft_ = 518;
     int buttonTop_ = 31;

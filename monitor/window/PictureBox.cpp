@@ -6,34 +6,94 @@
 
 namespace velmon::window {
 
+namespace {
+
+// Boxes given the same picture (the four pages' texture) share one
+// converted copy until one of them is drawn into.
+struct SharedCopy {
+    qint64 source = 0;
+    QImage converted;
+};
+SharedCopy& sharedCopy() {
+    static SharedCopy copy;
+    return copy;
+}
+
+QImage converted(const QImage& background) {
+    SharedCopy& shared = sharedCopy();
+    if (background.isNull() || background.cacheKey() != shared.source || shared.converted.isNull()) {
+        shared.source = background.cacheKey();
+        shared.converted = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return shared.converted;
+}
+
+}  // namespace
+
 PictureBox::PictureBox(QWidget* parent, const QImage& background) : QWidget(parent) {
     setBackground(background);
 }
 
+PictureBox::PictureBox(QWidget* parent, Source source, QSize size) : QWidget(parent), source_(std::move(source)) {
+    resize(size);
+}
+
 void PictureBox::setBackground(const QImage& background) {
-    // Boxes given the same picture (the four pages' texture) share one
-    // converted copy until one of them is drawn into.
-    static qint64 lastSource = 0;
-    static QImage lastConverted;
-    if (background.isNull() || background.cacheKey() != lastSource) {
-        lastSource = background.cacheKey();
-        lastConverted = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    background_ = lastConverted;
-    image_ = background_;
+    source_ = nullptr;
+    whole_ = nullptr;
+    take(background);
     if (!background_.isNull()) resize(background_.size());
     update();
 }
 
-void PictureBox::clear() {
+void PictureBox::take(const QImage& background) {
+    background_ = converted(background);
     image_ = background_;
+}
+
+void PictureBox::clear() {
+    whole_ = nullptr;
+    if (holdsPicture()) image_ = background_;
     update();
+}
+
+void PictureBox::draw(const Drawing& now, Drawing whole) {
+    whole_ = std::move(whole);
+    if (holdsPicture() || !source_) {
+        if (now) now(image_);
+        update();
+    }
+}
+
+void PictureBox::release() {
+    if (!source_) return;
+    background_ = QImage();
+    image_ = QImage();
+}
+
+void PictureBox::releaseShared() { sharedCopy() = SharedCopy{}; }
+
+void PictureBox::restore() const {
+    if (holdsPicture() || !source_) return;
+    background_ = converted(source_());
+    image_ = background_;
+    if (whole_) whole_(image_);
+}
+
+QImage& PictureBox::image() {
+    restore();
+    return image_;
+}
+
+const QImage& PictureBox::image() const {
+    restore();
+    return image_;
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRegion(event->region());
-    p.drawImage(0, 0, image_);
+    p.drawImage(0, 0, image());
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

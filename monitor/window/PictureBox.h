@@ -3,25 +3,46 @@
 // controls (labels, pointers, markers, check boxes) are ordinary child widgets
 // placed in pixels. Mouse input is handed out through callbacks, so the page
 // code decides what a press, a move or a release means.
+//
+// A box built from a source renders nothing until it is first shown or its
+// image is asked for, and release() lets go of its pictures while the window
+// is hidden: it keeps the drawing that makes its picture anew instead.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 namespace velmon::window {
 
 class PictureBox : public QWidget {
 public:
     using PointHandler = std::function<void(Qt::MouseButton button, QPointF pos)>;
+    using Source = std::function<QImage()>;
+    using Drawing = std::function<void(QImage&)>;
 
     explicit PictureBox(QWidget* parent, const QImage& background = {});
+    // The background is rendered by source when first needed; the box takes
+    // that size now.
+    PictureBox(QWidget* parent, Source source, QSize size);
 
     void setBackground(const QImage& background);  // also the current image
     void clear();                                  // the background again
-    QImage& image() { return image_; }
-    [[nodiscard]] const QImage& image() const { return image_; }
+    // Draws over the current picture (now, at once if the picture is held,
+    // else nothing) and keeps whole: the drawing that makes the picture
+    // from the background when it comes back after release().
+    void draw(const Drawing& now, Drawing whole);
+    void draw(const Drawing& drawing) { draw(drawing, drawing); }
+    // Lets go of the pictures of a box built from a source.
+    void release();
+    [[nodiscard]] bool holdsPicture() const { return !image_.isNull(); }
+    // Lets go of the copy that boxes of one picture share.
+    static void releaseShared();
+
+    QImage& image();
+    [[nodiscard]] const QImage& image() const;
 
     PointHandler onPress;
     PointHandler onMove;         // with or without a button held (tracking on)
@@ -36,8 +57,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QImage background_;
-    QImage image_;
+    void take(const QImage& background);
+    void restore() const;
+
+    Source source_;
+    Drawing whole_;
+    mutable QImage background_;
+    mutable QImage image_;
 };
 
 // The widget that mouse input at globalPos reaches while a drag routes it by

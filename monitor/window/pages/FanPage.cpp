@@ -39,7 +39,7 @@ FanPage::FanPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls) {
     for (std::size_t f = 0; f < 3; ++f) {
         const int fan = static_cast<int>(f);
         const QString name = QString::fromLatin1(names[f]);
-        auto* dial = new PictureBox(panel, art::image(art::dialPlate(fan)));
+        auto* dial = artBox(panel, art::dialPlate(fan));
         dial->setToolTip(QString::fromLatin1(dialTips[f]));
         dials_[f] = dial;
 
@@ -125,29 +125,47 @@ void FanPage::setChecked(int fan, bool checked) {
     checks_[static_cast<std::size_t>(fan)]->setChecked(checked);
 }
 
+// The zone and the needle are drawn over the dial and touch apart pixels:
+// a dial made anew after its picture was let go is the dial, then the
+// latest zone, then the latest needle.
+PictureBox::Drawing FanPage::drawing(const DialDrawn& drawn) {
+    return [drawn](QImage& image) {
+        if (drawn.dial) paint::drawFanDial(image, drawn.dial->first, drawn.dial->second);
+        if (drawn.zone) paint::drawFanZone(image, *drawn.zone);
+        if (drawn.needle) paint::drawFanNeedle(image, *drawn.needle);
+    };
+}
+
 void FanPage::drawDial(int fan, int threshold, int speed) {
-    if (PictureBox* d = dial(fan)) {
-        paint::drawFanDial(d->image(), threshold, speed);
-        d->update();
-    }
+    PictureBox* d = dial(fan);
+    if (!d) return;
+    DialDrawn& drawn = drawn_[static_cast<std::size_t>(fan)];
+    // Drawn whole over what was there: the dial's own pixels hide it all.
+    drawn = {std::pair{threshold, speed}, std::nullopt, std::nullopt};
+    d->draw([=](QImage& image) { paint::drawFanDial(image, threshold, speed); }, drawing(drawn));
 }
 
 void FanPage::drawNeedle(int fan, int speed) {
-    if (PictureBox* d = dial(fan)) {
-        paint::drawFanNeedle(d->image(), speed);
-        d->update();
-    }
+    PictureBox* d = dial(fan);
+    if (!d) return;
+    DialDrawn& drawn = drawn_[static_cast<std::size_t>(fan)];
+    drawn.needle = speed;
+    d->draw([=](QImage& image) { paint::drawFanNeedle(image, speed); }, drawing(drawn));
 }
 
 void FanPage::drawZone(int fan, int threshold) {
-    if (PictureBox* d = dial(fan)) {
-        paint::drawFanZone(d->image(), threshold);
-        d->update();
-    }
+    PictureBox* d = dial(fan);
+    if (!d) return;
+    DialDrawn& drawn = drawn_[static_cast<std::size_t>(fan)];
+    drawn.zone = threshold;
+    d->draw([=](QImage& image) { paint::drawFanZone(image, threshold); }, drawing(drawn));
 }
 
 void FanPage::clearDial(int fan) {
-    if (PictureBox* d = dial(fan)) d->clear();
+    if (PictureBox* d = dial(fan)) {
+        drawn_[static_cast<std::size_t>(fan)] = {};
+        d->clear();
+    }
 }
 
 void FanPage::setAlarmMark(int fan, bool on) {

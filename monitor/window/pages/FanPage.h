@@ -10,6 +10,8 @@
 #include <QCheckBox>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace velmon::window {
 
@@ -36,9 +38,17 @@ public:
     [[nodiscard]] QWidget* noFanNote() const { return noFan_; }
 
 private:
+    // What a dial shows since it was last cleared: the dial drawn whole, the
+    // zone and the needle drawn over it since, the latest of each.
+    struct DialDrawn {
+        std::optional<std::pair<int, int>> dial;  // threshold, speed
+        std::optional<int> zone, needle;
+    };
+    static PictureBox::Drawing drawing(const DialDrawn& drawn);
     PictureBox* dial(int fan) const;
 
     std::array<PictureBox*, 3> dials_{};
+    std::array<DialDrawn, 3> drawn_{};
     std::array<TextLabel*, 3> speed_{}, warn_{}, inst_{};
     std::array<SpinArrows*, 3> spins_{};
     std::array<QCheckBox*, 3> checks_{};

@@ -3,6 +3,8 @@
 // A page enters its own controls there, so a new control touches its page only.
 #pragma once
 
+#include "Art.h"
+#include "PictureBox.h"
 #include "Ports.h"
 
 #include <QString>
@@ -38,6 +40,11 @@ private:
 // What the gauge and the Summary row of a missing temperature sensor say.
 inline constexpr std::array<const char*, 2> kNoTemperatureSensorTips{
     "This machine has no CPU temperature sensor", "This machine has no mainboard temperature sensor"};
+
+// A picture box of a piece of artwork, rendered when it is first shown.
+inline PictureBox* artBox(QWidget* parent, art::Art id) {
+    return new PictureBox(parent, [id] { return art::image(id); }, art::size(id));
+}
 
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
 

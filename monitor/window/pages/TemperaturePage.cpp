@@ -15,7 +15,7 @@ TemperaturePage::TemperaturePage(PictureBox* panel, PageHooks& hooks, ControlTab
     for (std::size_t g = 0; g < 2; ++g) {
         const int index = static_cast<int>(g);
         const QString name = QString::fromLatin1(names[g]);
-        auto* gauge = new PictureBox(panel, art::image(art::gauge(index)));
+        auto* gauge = artBox(panel, art::gauge(index));
         gauge->move(g == 0 ? 79 : 257, 24);
         gauge->setToolTip(QStringLiteral("%1 Temperature").arg(name));
         // Moves without a button still reach a drag that a release elsewhere left running.
@@ -29,7 +29,7 @@ TemperaturePage::TemperaturePage(PictureBox* panel, PageHooks& hooks, ControlTab
         gauges_[g] = gauge;
         marks_[g] = new AlarmFrame(panel, QRect(gauge->x() - 3, 21, 126, 210));
 
-        auto* degree = new PictureBox(gauge, art::image(art::Art::DegreeLegend));
+        auto* degree = artBox(gauge, art::Art::DegreeLegend);
         degree->move(78, 134);
         degrees_[g] = degree;
         for (std::size_t k = 0; k < 6; ++k) {
@@ -44,7 +44,7 @@ TemperaturePage::TemperaturePage(PictureBox* panel, PageHooks& hooks, ControlTab
         warn_[g]->setBox(QRect(58, 181, 56, 13));
         warn_[g]->setToolTip(QStringLiteral("%1 Temperature Warning Threshold").arg(name));
 
-        auto* pointer = new PictureBox(gauge, art::image(art::Art::Pointer));
+        auto* pointer = artBox(gauge, art::Art::Pointer);
         pointer->setAttribute(Qt::WA_TranslucentBackground);
         pointer->move(15, 0);
         pointer->setToolTip(QStringLiteral("Adjust %1 Temperature Warning Threshold").arg(name));
@@ -128,10 +128,9 @@ void TemperaturePage::draw(int gauge, int current, int threshold, int base) {
         }
     }
     warn_[g]->setLabelText(q(temperaturePair(threshold)));
-    const int top = paint::drawTemperatureGauge(gauges_[g]->image(), base, current, threshold);
-    pointers_[g]->move(pointers_[g]->x(), top);
+    gauges_[g]->draw([=](QImage& image) { paint::drawTemperatureGauge(image, base, current, threshold); });
+    pointers_[g]->move(pointers_[g]->x(), paint::temperaturePointerTop(base, threshold));
     reading_[g]->setLabelText(q(temperaturePair(current)));
-    gauges_[g]->update();
 }
 
 QWidget* TemperaturePage::degreeLegend(int gauge) const {

@@ -45,14 +45,14 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
         if (hooks.events) hooks.events->voltagePageReleased();
     };
     panel->onRelease = released;
-    title_ = new PictureBox(panel, art::image(art::Art::VoltTitle));
+    title_ = artBox(panel, art::Art::VoltTitle);
     title_->move(4, -1);
     title_->setToolTip(QStringLiteral("Voltage Status"));
     title_->onRelease = released;
     for (std::size_t i = 0; i < 7; ++i) {
         const int input = static_cast<int>(i);
         const Input& c = kInputs[i];
-        auto* bar = new PictureBox(panel, art::image(art::voltageBar(input)));
+        auto* bar = artBox(panel, art::voltageBar(input));
         bar->move(lefts[i], 31);
         if (i == 1) {
             bar->resize(65, 213);
@@ -87,7 +87,7 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
         for (TextLabel* l : {up_[i], reading_[i], dn_[i]}) l->setFieldWidth(24);
 
         for (bool upper : {true, false}) {
-            auto* marker = new PictureBox(bar, art::image(art::Art::Marker));
+            auto* marker = artBox(bar, art::Art::Marker);
             marker->setAttribute(Qt::WA_TranslucentBackground);
             marker->move(13, 0);
             marker->setToolTip(QString::fromLatin1(upper ? c.adjustUp : c.adjustDn));
@@ -146,8 +146,7 @@ void VoltagePage::showPresence(const ChannelPresence& presence) {
             bars_[i]->setToolTip(QString::fromLatin1(kInputs[i].bar));
             continue;
         }
-        paint::drawUnmeasuredVoltageBar(bars_[i]->image());
-        bars_[i]->update();
+        bars_[i]->draw(&paint::drawUnmeasuredVoltageBar);
         upMarkers_[i]->hide();
         dnMarkers_[i]->hide();
         for (TextLabel* l : scale_[i]) l->hide();
@@ -169,12 +168,12 @@ void VoltagePage::draw(int input, int base, float upper, float lower, float valu
     if (i >= 7) return;
     for (std::size_t k = 0; k < 5; ++k) scale_[i][k]->setLabelText(QString::number(base + static_cast<int>(k)));
     up_[i]->setLabelText(q(voltText(upper)));
-    const paint::MarkerTops tops = paint::drawVoltageBar(bars_[i]->image(), base, upper, lower, value);
+    bars_[i]->draw([=](QImage& image) { paint::drawVoltageBar(image, base, upper, lower, value); });
+    const paint::MarkerTops tops = paint::voltageMarkerTops(base, upper, lower);
     upMarkers_[i]->move(upMarkers_[i]->x(), tops.upper);
     dn_[i]->setLabelText(q(voltText(lower)));
     dnMarkers_[i]->move(dnMarkers_[i]->x(), tops.lower);
     reading_[i]->setLabelText(q(voltText(value)));
-    bars_[i]->update();
 }
 
 void VoltagePage::setAlarmMark(int input, bool on) {

@@ -188,6 +188,10 @@ int drawTemperatureGauge(QImage& gauge, int base, int current, int threshold) {
         const geo::RowSpan rows = geo::mercuryRows(current, base);
         c.box(52, rows.top, 58, rows.bottom, kRed);
     }
+    return temperaturePointerTop(base, threshold);
+}
+
+int temperaturePointerTop(int base, int threshold) {
     // The pointer stays inside the gauge, at the end of the scale nearer its threshold.
     return std::clamp(geo::gaugePointerTop(base, threshold), geo::gaugePointerTop(base, base + 50),
                       geo::gaugePointerTop(base, base + 1));
@@ -220,12 +224,16 @@ MarkerTops drawVoltageBar(QImage& bar, int base, float upper, float lower, float
         const int y = geo::barStepTop(geo::barStep(base, value));
         c.box(28, y, 38, y + 2, tick);
     }
+    return voltageMarkerTops(base, upper, lower);
+}
+
+MarkerTops voltageMarkerTops(int base, float upper, float lower) {
     // Markers stay on the bar, at the end of the scale nearer their thresholds.
     const geo::BarStep first{0, 0, 0}, last{kBarSlots * 5 - 1, kBarSlots - 1, 4};
     const auto onBar = [&](const geo::BarStep& b) {
         return std::clamp(geo::barMarkerTop(b), geo::barMarkerTop(first), geo::barMarkerTop(last));
     };
-    return {onBar(u), onBar(l)};
+    return {onBar(geo::barStep(base, upper)), onBar(geo::barStep(base, lower))};
 }
 
 void drawUnmeasuredVoltageBar(QImage& bar) {

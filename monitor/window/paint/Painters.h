@@ -23,6 +23,8 @@ void drawFanZone(QImage& dial, int threshold);
 // gauge image; returns the pointer Top. Labels are set by the caller. The
 // bitwise tube copies need Format_RGB32: another format is converted first.
 int drawTemperatureGauge(QImage& gauge, int base, int current, int threshold);
+// The pointer Top alone, for a gauge whose picture is not held.
+int temperaturePointerTop(int base, int threshold);
 
 // Segments and reading tick into the 73 x 220 bar image; returns both marker
 // Tops. Labels are set by the caller.
@@ -31,6 +33,8 @@ struct MarkerTops {
     int lower;
 };
 MarkerTops drawVoltageBar(QImage& bar, int base, float upper, float lower, float value);
+// The marker Tops alone, for a bar whose picture is not held.
+MarkerTops voltageMarkerTops(int base, float upper, float lower);
 
 // A bar whose input the machine does not measure: its eight slots unlit,
 // no threshold colours and no tick.
