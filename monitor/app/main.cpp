@@ -4,6 +4,7 @@
 #include "AppDialogs.h"
 #include "InstanceBeacon.h"
 #include "MemoryTrim.h"
+#include "QuietWatches.h"
 #include "PlatformChoice.h"
 #include "SignalBridge.h"
 #include "SummaryDump.h"
@@ -289,27 +290,36 @@ int main(int argc, char** argv) {
         settings.save();
     });
     autosave.start();
-    QTimer autosaveTimer;
-    QObject::connect(&autosaveTimer, &QTimer::timeout, &app, [&autosave] { autosave.tick(); });
-    autosaveTimer.start(1000);
+    // Thresholds change only by the user's hand, in a window: the clock
+    // runs while one is up and until the last change is saved.
+    app::ShownTicker autosaveClock(1000, [&autosave] { autosave.tick(); }, [&] {
+        return mainWindow.isWindowVisible() || QApplication::activeModalWidget() || autosave.pending();
+    });
 
-    // zorv.conf edited by hand (or replaced by rename) takes effect within a
-    // second, while polling runs; a dialog open holds it back.
+    // zorv.conf edited by hand (or replaced by rename) takes effect as soon as
+    // the kernel tells, while polling runs; a dialog open holds it back until
+    // it closes.
     ConfigWatch zorvConf;
 #if VELMON_HAVE_DIALOGS
     if (const auto list = sensor.sensorList())
         if (const auto listing = dialogs::parseSensorListing(*list)) zorvConf.watch(listing->configPath);
 #endif
-    QTimer zorvConfLook;
-    zorvConfLook.setInterval(1000);
-    QObject::connect(&zorvConfLook, &QTimer::timeout, &app, [&] {
-        if (!tmrMonitor.isEnabled() || !zorvConf.changed()) return;
-        if (!sensor.reloadSensors()) return;
+    QTimer zorvConfRetry;
+    zorvConfRetry.setSingleShot(true);
+    zorvConfRetry.setInterval(1000);
+    const auto lookAtZorvConf = [&] {
+        if (!tmrMonitor.isEnabled()) {
+            zorvConfRetry.start();
+            return;
+        }
+        if (!zorvConf.changed() || !sensor.reloadSensors()) return;
         // A source name mistyped in the edit leaves nothing to read: say why.
         if (const std::string why = sensor.sourceError(); !why.empty()) std::fprintf(stderr, "velmon: %s\n", why.c_str());
         core.sensorsChanged();
-    });
-    zorvConfLook.start();
+    };
+    QObject::connect(&zorvConfRetry, &QTimer::timeout, &app, lookAtZorvConf);
+    std::unique_ptr<app::FileChangeWatch> zorvConfWatch;
+    if (!zorvConf.path().empty()) zorvConfWatch = std::make_unique<app::FileChangeWatch>(zorvConf.path(), lookAtZorvConf);
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Without a tray the icon cannot be clicked: the window stands in

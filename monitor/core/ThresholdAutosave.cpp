@@ -24,4 +24,6 @@ void ThresholdAutosave::tick() {
     still_ = 0;
 }
 
+bool ThresholdAutosave::pending() const { return started_ && current_() != saved_; }
+
 }  // namespace velmon

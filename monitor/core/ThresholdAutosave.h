@@ -23,6 +23,8 @@ public:
     // Once a second: saves when the values differ from the saved ones and
     // have not moved for settleTicks ticks.
     void tick();
+    // Values changed and not saved yet: the ticks must go on.
+    [[nodiscard]] bool pending() const;
 
 private:
     Current current_;

@@ -250,8 +250,10 @@ TEST(ThresholdAutosaveTest, SavesOnceTheChangeHasSettled) {
     for (int i = 0; i < 10; ++i) autosave.tick();
     EXPECT_EQ(saves, 1);
     now.volDn[4] = 11.2F;
+    EXPECT_TRUE(autosave.pending()) << "a change keeps the clock going";
     for (int i = 0; i < 4; ++i) autosave.tick();
     EXPECT_EQ(saves, 2);
+    EXPECT_FALSE(autosave.pending()) << "saved: the clock may sleep";
 }
 
 class RuntimeFolderTest : public ::testing::Test {
