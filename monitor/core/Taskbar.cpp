@@ -171,7 +171,8 @@ void Taskbar::menuOn() {
     ports_.tray.setMenuChecks(true, false);
     TrayIconRecord& r = monitor_.trayRecord();
     r.hIcon = TrayImage::Normal;
-    setTrayTip(r, kTipNormal);
+    // A sensor lost before Off is still lost: the tip keeps saying so.
+    setTrayTip(r, monitor_.quietTip());
     ports_.tray.modify(r);
     ports_.tmrMonitor.setEnabled(true);
     ports_.tmrWarn.setEnabled(true);

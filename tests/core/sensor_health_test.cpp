@@ -87,6 +87,26 @@ INSTANTIATE_TEST_SUITE_P(
                                Ctl::TempSummaryValue, 1},
                       FailCase{"+12 V", SensorChannel::In4, 0, Ctl::VoltLabel, Ctl::VoltSummaryValue, 4}));
 
+TEST(FailedRead, TurnedOffAndOnTheTrayStillSaysTheSensorIsLost) {
+    Rig r;
+    r.monitor.load();
+    r.sensor[SensorChannel::MbTemp] = 0;
+    r.sensor.failures = bit(SensorChannel::MbTemp);
+    r.tick(5 * (kLostAfterFailures + 2));
+    ASSERT_EQ(r.monitor.quietTip(), sensorLostTip(SensorChannel::MbTemp));
+    r.taskbar.menuOff();
+    EXPECT_EQ(trayTip(r.tray.calls.back().record), kTipOff);
+    r.taskbar.menuOn();
+    EXPECT_EQ(trayTip(r.tray.calls.back().record), sensorLostTip(SensorChannel::MbTemp));
+    // Nothing lost: On says what it always said.
+    r.sensor[SensorChannel::MbTemp] = 30;
+    r.sensor.failures = 0;
+    r.tick(5);
+    r.taskbar.menuOff();
+    r.taskbar.menuOn();
+    EXPECT_EQ(trayTip(r.tray.calls.back().record), kTipNormal);
+}
+
 TEST(FailedRead, AWarningThatRestedOnALostSensorEnds) {
     Rig r;
     r.monitor.load();
