@@ -8,13 +8,9 @@
 # Xvfb with openbox and trayer. Runs as root in a mount namespace of its own.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-if [ -z "${VELMON_IN_NAMESPACE:-}" ]; then
-    [ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for mounts and a second user"; exit 77; }
-    command -v unshare >/dev/null || { echo "SKIP: unshare is not installed"; exit 77; }
-    unshare -m --propagation private true 2>/dev/null || { echo "SKIP: mount namespaces are not permitted here"; exit 77; }
-    exec env VELMON_IN_NAMESPACE=1 unshare -m --propagation private bash "$0" "$@"
-fi
 . "$here/lib.sh"
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for mounts and a second user"; exit 77; }
+e2e_private_mounts "$0" "$@"
 e2e_require Xvfb openbox trayer xdotool xwininfo xprop setpriv
 stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
 [ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"

@@ -7,13 +7,8 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 
-if [ -z "${VELMON_IN_NAMESPACE:-}" ]; then
-    command -v unshare >/dev/null || { echo "SKIP: unshare is not installed"; exit 77; }
-    unshare -m --propagation private true 2>/dev/null || { echo "SKIP: mount namespaces are not permitted here"; exit 77; }
-    exec env VELMON_IN_NAMESPACE=1 unshare -m --propagation private bash "$0" "$@"
-fi
-
 . "$here/lib.sh"
+e2e_private_mounts "$0" "$@"
 . "$here/machines_lib.sh"
 e2e_require Xvfb openbox trayer xdotool xwininfo import
 export VELMON_STAGE_DIR="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"

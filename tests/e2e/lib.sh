@@ -6,6 +6,16 @@
 
 E2E_PIDS=()
 
+# e2e_private_mounts SCRIPT ARGS…: runs the script again, once, in a
+# private mount namespace, so that what it mounts (a tmpfs over /sys/class,
+# a read-only folder) is its own and goes with it.
+e2e_private_mounts() {
+    [ -n "${VELMON_IN_NAMESPACE:-}" ] && return 0
+    command -v unshare >/dev/null || { echo "SKIP: unshare is not installed"; exit 77; }
+    unshare -m --propagation private true 2>/dev/null || { echo "SKIP: mount namespaces are not permitted here"; exit 77; }
+    exec env VELMON_IN_NAMESPACE=1 unshare -m --propagation private bash "$@"
+}
+
 e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done

@@ -2,15 +2,6 @@
 # lib.sh, with E2E_TMP set and the desktop of e2e_start_display up): Velmon
 # started afresh per machine, and the checks every machine gets.
 
-# machines_private_mounts SCRIPT ARGS…: runs the script again, once, in a
-# private mount namespace, so that the tmpfs it puts over /sys/class is its own.
-machines_private_mounts() {
-    [ -n "${VELMON_IN_NAMESPACE:-}" ] && return 0
-    command -v unshare >/dev/null || { echo "SKIP: unshare is not installed"; exit 77; }
-    unshare -m --propagation private true 2>/dev/null || { echo "SKIP: mount namespaces are not permitted here"; exit 77; }
-    exec env VELMON_IN_NAMESPACE=1 unshare -m --propagation private bash "$@"
-}
-
 # Velmon with fresh settings polling every second, no logo, and a stored
 # threshold of an input most of these machines lack, which must survive; or
 # with the settings given (printf escapes).

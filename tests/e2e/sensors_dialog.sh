@@ -14,7 +14,7 @@ trees="$repo/tests/hwmon/trees/make_tree.sh"
 
 . "$here/lib.sh"
 . "$here/machines_lib.sh"
-machines_private_mounts "$0" "$@"
+e2e_private_mounts "$0" "$@"
 e2e_require Xvfb trayer openbox xdotool xwininfo import
 stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
 [ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
