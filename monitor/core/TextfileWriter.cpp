@@ -1,11 +1,8 @@
 #include "TextfileWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/ReplaceFile.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <array>
 #include <cstring>
 
 namespace velmon {
@@ -16,7 +13,7 @@ TextfileWriter::TextfileWriter(std::string directory, Report report)
     const std::string prefix = directory_ == "/" ? directory_ : directory_ + "/";
     path_ = prefix + kMetricsFileName;
     // The collector reads only names ending in .prom; this one never does.
-    temporaryPattern_ = prefix + "." + kMetricsFileName + ".XXXXXX";
+    temporaryPrefix_ = prefix + "." + kMetricsFileName + ".";
 }
 
 bool TextfileWriter::fail(const char* step, int error) {
@@ -28,37 +25,18 @@ bool TextfileWriter::fail(const char* step, int error) {
 }
 
 bool TextfileWriter::write(std::string_view text) {
-    std::string name = temporaryPattern_;
-    // mkstemp: a fresh name, opened exclusively, so nothing planted in a
-    // shared directory is written through.
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return fail("cannot create a file in the directory", errno);
-    const auto abandon = [&](const char* step) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(name.data());
-        return fail(step, error);
-    };
+    platform::ReplaceOptions options;
+    options.temporaryPrefix = temporaryPrefix_;
     // node_exporter runs as a user of its own and must be able to read it.
-    if (::fchmod(fd, 0644) != 0) return abandon("cannot make the file readable");
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon("cannot write the file");
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(name.data());
-        return fail("cannot write the file", error);
-    }
-    if (::rename(name.data(), path_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(name.data());
-        return fail("cannot replace the file", error);
+    options.mode = 0644;
+    // Written anew at every reading: what a crash loses, the next one brings.
+    options.sync = false;
+    options.followLink = false;
+    if (const auto failed = platform::replaceFile(path_, text, options)) {
+        static constexpr std::array<const char*, 4> kSteps{"cannot create a file in the directory",
+                                                            "cannot make the file readable", "cannot write the file",
+                                                            "cannot replace the file"};
+        return fail(kSteps[static_cast<std::size_t>(failed->step)], failed->error);
     }
     if (!lastCause_.empty()) {
         lastCause_.clear();

@@ -30,7 +30,7 @@ private:
 
     std::string directory_;
     std::string path_;
-    std::string temporaryPattern_;
+    std::string temporaryPrefix_;
     Report report_;
     std::string lastCause_;
 };

@@ -12,6 +12,7 @@
 #include "HwmonMap.h"
 #include "platform/ByteCursor.h"
 #include "platform/Files.h"
+#include "platform/ReplaceFile.h"
 
 namespace zorv {
 namespace {
@@ -162,29 +163,11 @@ std::string writeFileAtomically(const std::string& path, std::string_view text) 
         if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return errnoText("make the folder", part);
     }
 
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return errnoText("create a file beside", path);
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    std::string error;
-    if (::fchmod(fd, mode) != 0) error = errnoText("set the mode of", temp);
-    std::size_t done = 0;
-    while (error.empty() && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            error = errnoText("write", path);
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (error.empty() && ::fsync(fd) != 0) error = errnoText("write", path);
-    if (::close(fd) != 0 && error.empty()) error = errnoText("write", path);
-    if (error.empty() && ::rename(temp.c_str(), path.c_str()) != 0) error = errnoText("replace", path);
-    if (!error.empty()) ::unlink(temp.c_str());
-    return error;
+    const auto failed = platform::replaceFile(path, text);
+    if (!failed) return {};
+    static constexpr std::array<const char*, 4> kSteps{"create a file beside", "set the mode of", "write", "replace"};
+    errno = failed->error;
+    return errnoText(kSteps[static_cast<std::size_t>(failed->step)], path);
 }
 
 std::string saveChoices(const std::string& path, const std::vector<ChannelChoice>& choices) {
