@@ -24,8 +24,22 @@ void FileChangeWatch::follow() {
     if (path_.isEmpty()) return;
     // A file replaced by rename is a new file: it is followed anew.
     if (!watcher_.files().contains(path_) && QFileInfo::exists(path_)) watcher_.addPath(path_);
-    if (!watcher_.directories().contains(folder_)) watcher_.addPath(folder_);
-    if (watcher_.directories().contains(folder_)) fallback_.stop();
+    if (!watcher_.directories().contains(folder_) && QFileInfo(folder_).isDir()) watcher_.addPath(folder_);
+    if (watcher_.directories().contains(folder_)) {
+        if (!above_.isEmpty()) watcher_.removePath(above_);
+        above_.clear();
+    } else {
+        // The folder is not there yet (~/.config/zorv before the first
+        // choice): the nearest one above it tells when it is made.
+        QString above = QFileInfo(folder_).absolutePath();
+        while (!QFileInfo(above).isDir() && above != QFileInfo(above).absolutePath()) above = QFileInfo(above).absolutePath();
+        if (above != above_) {
+            if (!above_.isEmpty()) watcher_.removePath(above_);
+            above_ = watcher_.addPath(above) ? above : QString();
+        }
+    }
+    const bool followed = watcher_.directories().contains(folder_) || !above_.isEmpty();
+    if (followed) fallback_.stop();
     else if (!fallback_.isActive()) fallback_.start();
 }
 

@@ -13,10 +13,12 @@
 namespace velmon::app {
 
 // Calls changed() after the file was edited, replaced by rename, made or
-// removed. The file and its folder are followed by inotify; a folder that
-// cannot be followed (it does not exist yet) is looked at once a second.
-// changed() may come for a change of another file in the folder: the caller
-// compares what it knows of the file.
+// removed. The file and its folder are followed by inotify; while the folder
+// does not exist, the nearest folder above it that does is followed until
+// it is made. Only where the kernel follows nothing (its watches used up) is
+// the file looked at once a second. changed() may come for a change of
+// another file in a folder followed: the caller compares what it knows of
+// the file.
 class FileChangeWatch final : public QObject {
 public:
     FileChangeWatch(const std::string& path, std::function<void()> changed, int fallbackMs = 1000);
@@ -27,7 +29,7 @@ private:
     void follow();
     void noticed();
 
-    QString path_, folder_;
+    QString path_, folder_, above_;
     std::function<void()> changed_;
     QFileSystemWatcher watcher_;
     QTimer fallback_;

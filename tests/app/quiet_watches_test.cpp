@@ -59,18 +59,25 @@ TEST(FileChangeWatchTest, EditRenameAndRemovalAreEachNoticed) {
     EXPECT_TRUE(waitFor([&] { return notices > 0; })) << "a removal";
 }
 
-TEST(FileChangeWatchTest, FolderMadeLaterIsLookedAtUntilItCanBeFollowed) {
+TEST(FileChangeWatchTest, FoldersMadeLaterAreNoticedFromTheNearestOneAbove) {
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("zorv"));
+    // ~/.config/zorv/zorv.conf where not even ~/.config is there yet.
+    const QString folder = dir.filePath(QStringLiteral("config/zorv"));
     const QString conf = folder + QStringLiteral("/zorv.conf");
     int notices = 0;
-    FileChangeWatch watch(conf.toStdString(), [&notices] { ++notices; }, 50);
-    EXPECT_FALSE(watch.followed()) << "no folder to follow: looked at instead";
+    // A fallback that would look far too late to pass: the kernel must tell.
+    FileChangeWatch watch(conf.toStdString(), [&notices] { ++notices; }, 60000);
+    EXPECT_TRUE(watch.followed()) << "the folder above is followed, no look each second";
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("config"))));
+    ASSERT_TRUE(waitFor([&] { return notices > 0; }));
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(waitFor([&] { return watch.followed(); })) << "followed once the folder is there";
+    QCoreApplication::processEvents();
     notices = 0;
     write(conf, "cpu_temp = none\n");
-    EXPECT_TRUE(waitFor([&] { return notices > 0; }));
+    EXPECT_TRUE(waitFor([&] { return notices > 0; })) << "the file made in the new folder";
+    notices = 0;
+    write(conf, "cpu_temp = auto\n");
+    EXPECT_TRUE(waitFor([&] { return notices > 0; })) << "and edited there";
 }
 
 TEST(ShownTickerTest, RunsFromAShowingUntilNothingIsLeft) {
