@@ -53,9 +53,7 @@ e2e_main_window >/dev/null && e2e_fail "Hide showed the main window"
 echo "ok: Hide with the box cleared stored ShowLogo=0"
 
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
-read -r ix iy < <(e2e_tray_icon_centre)
-xdotool mousemove "$ix" "$iy" click 1
-e2e_wait 10 e2e_main_window || e2e_fail "a tray click did not show the main window"
+e2e_open_from_tray
 main="$(e2e_main_window)"
 
 e2e_press "$main" 475 336    # Setting oval

@@ -170,9 +170,7 @@ rm -f "$dump"
 velmon=$!
 E2E_PIDS+=("$velmon")
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
-read -r ix iy < <(e2e_tray_icon_centre)
-xdotool mousemove "$ix" "$iy" click 1
-e2e_wait 10 e2e_main_window || e2e_fail "a tray click did not show the main window"
+e2e_open_from_tray
 win="$(e2e_main_window)"
 e2e_press "$win" 475 336    # Setting oval
 e2e_wait 10 xdotool search --onlyvisible --name "^Settings -- Velmora V1.3$" || e2e_fail "Settings did not open"

@@ -97,6 +97,14 @@ e2e_tray_icon_centre() {
         END { exit found ? 0 : 1 }' <<<"$tree"
 }
 
+# A left click on the tray icon; fails unless the main window shows.
+e2e_open_from_tray() {
+    local ix iy
+    read -r ix iy < <(e2e_tray_icon_centre) || e2e_fail "no tray icon to click"
+    xdotool mousemove "$ix" "$iy" click 1
+    e2e_wait 10 e2e_main_window || e2e_fail "a tray click did not show the main window"
+}
+
 # Prints the window id of the visible main window.
 e2e_main_window() {
     local ids

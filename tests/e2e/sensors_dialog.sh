@@ -50,11 +50,9 @@ dialog_id() { xdotool search --onlyvisible --name "^$1\$" | head -n 1 | grep .; 
 
 # Main window from the tray, Settings from its oval, Sensors… from Settings.
 open_sensors() {
-    local ix iy win set_id
+    local win set_id
     if ! e2e_main_window >/dev/null; then
-        read -r ix iy < <(e2e_tray_icon_centre)
-        xdotool mousemove "$ix" "$iy" click 1
-        e2e_wait 10 e2e_main_window || e2e_fail "a tray click did not show the main window"
+        e2e_open_from_tray
     fi
     win="$(e2e_main_window)"
     e2e_press "$win" 475 336  # the Setting oval

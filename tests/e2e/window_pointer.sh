@@ -24,9 +24,7 @@ velmon=$!
 E2E_PIDS+=("$velmon")
 
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
-read -r ix iy < <(e2e_tray_icon_centre)
-xdotool mousemove "$ix" "$iy" click 1
-e2e_wait 10 e2e_main_window || e2e_fail "a tray click did not show the main window"
+e2e_open_from_tray
 win="$(e2e_main_window)"
 read -r wx wy < <(e2e_window_corner "$win")
 [ "$wx" -eq 212 ] && [ "$wy" -eq 193 ] || e2e_fail "the main window is at $wx,$wy, not centred at 212,193"
