@@ -43,11 +43,13 @@ TEST_F(AutostartTest, EntryIsWrittenReplacedAndRemoved) {
     ASSERT_TRUE(entry.present());
     EXPECT_EQ(entry.entryPath(), root_ / "autostart" / "ZORVVelmora.desktop");
     EXPECT_EQ(readFile(entry.entryPath()),
-              "[Desktop Entry]\nType=Application\nName=Velmon\nExec=/usr/local/bin/velmon\n");
+              "[Desktop Entry]\nType=Application\nName=Velmon\nTryExec=/usr/local/bin/velmon\n"
+              "Exec=/usr/local/bin/velmon\n");
 
     entry.write("/opt/velmon/velmon");
     EXPECT_EQ(readFile(entry.entryPath()),
-              "[Desktop Entry]\nType=Application\nName=Velmon\nExec=/opt/velmon/velmon\n");
+              "[Desktop Entry]\nType=Application\nName=Velmon\nTryExec=/opt/velmon/velmon\n"
+              "Exec=/opt/velmon/velmon\n");
     // Nothing but the entry is left behind in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "autostart"), fs::directory_iterator{}), 1);
 
@@ -113,6 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{"/x/it's/velmon", "\"/x/it's/velmon\""},
                       QuoteCase{"/x/100%/velmon", "/x/100%%/velmon"},
                       QuoteCase{"/x/a\tb", "\"/x/a\\tb\""}));
+
+// TryExec is a plain path: no quotes and no %% (those belong to Exec), only
+// the value's own escapes; a session that cannot find it skips the entry.
+TEST(AutostartEntry, TryExecNamesTheProgramAsItIs) {
+    EXPECT_NE(desktopEntryText("/home/a b/100%/velmon").find("\nTryExec=/home/a b/100%/velmon\n"
+                                                            "Exec=\"/home/a b/100%%/velmon\"\n"),
+              std::string::npos);
+    EXPECT_NE(desktopEntryText("/x/back\\slash\tv").find("\nTryExec=/x/back\\\\slash\\tv\n"),
+              std::string::npos);
+}
 
 TEST(AutostartDirectory, FollowsXdgConfigHomeAndFallsBackToHome) {
     const char* oldConfig = std::getenv("XDG_CONFIG_HOME");

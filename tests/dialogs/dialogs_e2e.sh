@@ -69,6 +69,7 @@ entry="$E2E_TMP/config/autostart/ZORVVelmora.desktop"
 e2e_wait 5 test -f "$entry" || e2e_fail "no autostart entry was written"
 grep -qx '\[Desktop Entry\]' "$entry" && grep -qx 'Type=Application' "$entry" \
     && grep -qx "Exec=$stage/velmon" "$entry" || e2e_fail "autostart entry: $(cat "$entry")"
+grep -qx "TryExec=$stage/velmon" "$entry" || e2e_fail "autostart entry without TryExec: $(cat "$entry")"
 grep -qx FanInterval=5 "$ini" || e2e_fail "FanInterval was not stored"
 echo "ok: Settings wrote the intervals and the autostart entry"
 

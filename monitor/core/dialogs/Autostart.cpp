@@ -59,15 +59,27 @@ std::string execArgument(const std::string& argument) {
     } else {
         quoted = argument;
     }
-    // The value is a string of the entry file: its own escapes apply on top.
+    // The value is a string of the entry file: its own escapes apply on top,
+    // and a literal percent sign is doubled (Exec's field codes).
     std::string value;
-    for (const char c : quoted) {
+    for (const char c : entryString(quoted)) {
+        if (c == '%') {
+            value += "%%";
+        } else {
+            value += c;
+        }
+    }
+    return value;
+}
+
+std::string entryString(const std::string& text) {
+    std::string value;
+    for (const char c : text) {
         switch (c) {
         case '\\': value += "\\\\"; break;
         case '\n': value += "\\n"; break;
         case '\t': value += "\\t"; break;
         case '\r': value += "\\r"; break;
-        case '%': value += "%%"; break;
         default: value += c; break;
         }
     }
@@ -78,6 +90,8 @@ std::string desktopEntryText(const std::string& programPath) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Velmon\n"
+           // The session skips the entry once the program is gone (a removed package).
+           "TryExec=" + entryString(programPath) + "\n"
            "Exec=" + execArgument(programPath) + "\n";
 }
 

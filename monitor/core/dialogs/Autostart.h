@@ -17,7 +17,11 @@ std::filesystem::path autostartDirectory();
 // value-level escapes (\\, \n, \t, \r) and %% for a literal percent sign.
 std::string execArgument(const std::string& argument);
 
-// The whole entry for a program: [Desktop Entry], Type, Name, Exec.
+// A path as a plain string value (TryExec): only the value-level escapes
+// (\\, \n, \t, \r); no quoting, and a percent sign stays as it is.
+std::string entryString(const std::string& text);
+
+// The whole entry for a program: [Desktop Entry], Type, Name, TryExec, Exec.
 std::string desktopEntryText(const std::string& programPath);
 
 class XdgAutostart final : public AutostartPort {
