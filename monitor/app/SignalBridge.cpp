@@ -25,8 +25,10 @@ SignalBridge::SignalBridge(std::function<void(int)> handler) : handler_(std::mov
     notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
         unsigned char byte = 0;
-        while (::read(g_pipe[0], &byte, 1) == 1)
+        while (::read(g_pipe[0], &byte, 1) == 1) {
+            received_ = true;
             if (handler_) handler_(byte);
+        }
     });
     struct sigaction action {};
     action.sa_handler = onSignal;

@@ -15,10 +15,13 @@ public:
     explicit SignalBridge(std::function<void(int signal)> handler);
     ~SignalBridge() override;
     [[nodiscard]] bool installed() const { return notifier_ != nullptr; }
+    // A signal has come (and its handler run).
+    [[nodiscard]] bool received() const { return received_; }
 
 private:
     std::function<void(int)> handler_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    bool received_ = false;
 };
 
 }  // namespace velmon::app

@@ -167,6 +167,8 @@ int main(int argc, char** argv) {
         std::fflush(stderr);
     };
     settings.setReport(toStderr);
+    // Said with the damaged file's word once notifications stand, after startup.
+    settings.holdReports();
     Monitor* monitor = nullptr;
     AlarmNotifier* alarmNotice = nullptr;
     // The core, or the metrics export's tap in front of it.
@@ -235,8 +237,12 @@ int main(int argc, char** argv) {
         mainWindow.showPresence(m.presence());
     });
 
-    app::SignalBridge signalBridge([&taskbar](int) {
-        taskbar.sessionEnding();
+    // A signal may come while a start-up message box stands: exit() ends the
+    // box's loop too, and Velmon ends instead of going on. Before startup has
+    // loaded the settings there is nothing to save, and nothing is written.
+    bool started = false;
+    app::SignalBridge signalBridge([&taskbar, &started](int) {
+        if (started) taskbar.sessionEnding();
         QCoreApplication::exit(0);
     });
     // A session save may be followed by a cancelled log-off or by nothing at
@@ -248,6 +254,8 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&taskbar] { taskbar.queryUnload(); });
 
     if (!taskbar.startup()) return taskbar.exitStatus();
+    if (signalBridge.received()) return 0;
+    started = true;
     app::InstanceBeacon beacon(env.beaconPath(), [&taskbar] { taskbar.showWindowRequested(); });
 
     // The warning state's desktop notification, beside the tray's alerts.
@@ -285,6 +293,7 @@ int main(int argc, char** argv) {
         settingsNotices.show("Velmon settings", text);
     });
     settings.keepDamagedFile();
+    settings.releaseReports();
     ThresholdAutosave autosave([&core] { return core.thresholds(); }, [&core, &settings] {
         core.unload();
         settings.save();
@@ -327,9 +336,10 @@ int main(int argc, char** argv) {
         prompter.information("Velmora",
                              "No system tray is available. Velmora shows its window instead; "
                              "its icon appears when a system tray starts.");
-        mainWindow.showWindow();
+        if (!signalBridge.received()) mainWindow.showWindow();
     }
-    const int status = QApplication::exec();
+    // exec() would take up again what a signal during a box ended.
+    const int status = signalBridge.received() ? 0 : QApplication::exec();
     // The exit's save, in one piece, while failures can still be said.
     settings.setReport(toStderr);
     settings.save();

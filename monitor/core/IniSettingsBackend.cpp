@@ -4,6 +4,8 @@
 #include "RuntimeFolder.h"
 #include "SettingsStore.h"
 
+#include <platform/HomeFolder.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,16 +13,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace velmon {
 namespace {
 
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-std::string envOr(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return (v != nullptr && *v != '\0') ? std::string(v) : fallback;
-}
 
 struct FileRead {
     std::string bytes;
@@ -40,16 +38,17 @@ FileRead readSettingsFile(const QString& path) {
         return r;
     };
     if (!info.isFile()) return unreadable("it is not a file");
-    if (info.size() > static_cast<qint64>(SettingsText::kMaxBytes)) return unreadable("it is too large for a settings file");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return unreadable(file.errorString().toStdString());
+    // Of a file too large, the start: one byte past the limit tells the parser so.
     const QByteArray data = file.read(static_cast<qint64>(SettingsText::kMaxBytes) + 1);
     if (file.error() != QFileDevice::NoError) return unreadable(file.errorString().toStdString());
-    if (data.size() > static_cast<qsizetype>(SettingsText::kMaxBytes)) return unreadable("it is too large for a settings file");
     r.bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
     r.text = SettingsText::parse(reinterpret_cast<const std::uint8_t*>(r.bytes.data()), r.bytes.size());
     // Not one line of it readable: zeros or other bytes where text was.
-    if (r.text.keyCount() == 0 && !r.text.skippedLines().empty()) return unreadable("it holds no readable line");
+    if (r.text.keyCount() == 0 && (r.text.skippedCount() > 0 || r.text.truncated()))
+        return unreadable(r.text.truncated() ? "it is too large for a settings file and holds no readable line"
+                                             : "it holds no readable line");
     return r;
 }
 
@@ -66,9 +65,10 @@ QString keepAside(const QString& path, const std::string& bytes, bool move) {
         const QFileInfo info(name);
         if (info.exists() || info.isSymLink()) {
             if (move || !info.isFile()) continue;
+            // bytes may be the start of a file too large to be read whole.
             QFile old(name);
-            if (old.open(QIODevice::ReadOnly) && old.size() == static_cast<qint64>(bytes.size()) &&
-                old.readAll() == QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))) {
+            if (old.open(QIODevice::ReadOnly) && old.size() == QFileInfo(path).size() &&
+                old.read(static_cast<qint64>(bytes.size())) == QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))) {
                 return name;
             }
             continue;
@@ -84,9 +84,10 @@ QString keepAside(const QString& path, const std::string& bytes, bool move) {
 }  // namespace
 
 std::string IniSettingsBackend::defaultPath() {
-    std::string home = envOr("HOME", QDir::homePath().toStdString());
-    const std::string config = envOr("XDG_CONFIG_HOME", home + "/.config");
-    return config + "/Velmon/Velmon.ini";
+    // HOME unset: the password database's home. Nothing known at all: a path
+    // that is absolute still, whose saves fail and say so.
+    const std::string config = platform::configFolder();
+    return (config.empty() ? std::string("/.config") : config) + "/Velmon/Velmon.ini";
 }
 
 IniSettingsBackend::IniSettingsBackend(std::string path, std::string group)
@@ -98,10 +99,22 @@ IniSettingsBackend::IniSettingsBackend(std::string path, std::string group)
     if (!unreadable_) text_ = r.text;
 }
 
-IniSettingsBackend::~IniSettingsBackend() { save(); }
+IniSettingsBackend::~IniSettingsBackend() {
+    releaseReports();
+    save();
+}
 
-void IniSettingsBackend::say(const std::string& line) const {
+void IniSettingsBackend::say(const std::string& line) {
+    if (holding_) {
+        held_.push_back(line);
+        return;
+    }
     if (report_) report_(line);
+}
+
+void IniSettingsBackend::releaseReports() {
+    holding_ = false;
+    for (const std::string& line : std::exchange(held_, {})) say(line);
 }
 
 std::optional<std::string> IniSettingsBackend::read(const std::string& key) { return text_.value(group_, key); }
@@ -126,7 +139,7 @@ void IniSettingsBackend::write(const std::string& key, const std::string& value)
 std::string IniSettingsBackend::keepDamagedFile() {
     if (backupTried_) return backup_;
     backupTried_ = true;
-    if (!unreadable_ && text_.skippedLines().empty()) return {};
+    if (!unreadable_ && text_.skippedCount() == 0 && !text_.truncated()) return {};
     // The user's file as found: copied while it still serves, moved aside
     // when it cannot, so that the next save does not replace it.
     backup_ = keepAside(q(path_), found_, unreadable_).toStdString();
@@ -138,10 +151,25 @@ std::string IniSettingsBackend::keepDamagedFile() {
         say("velmon: the settings file " + path_ + " could not be read (" + unreadableWhy_ +
             "); Velmon runs on the default settings. The file is kept as " + backup_);
     } else {
-        std::string lines;
-        for (const std::size_t n : text_.skippedLines()) lines += (lines.empty() ? "" : ", ") + std::to_string(n);
-        say("velmon: the settings file " + path_ + " has lines that could not be read (" + lines +
-            "); they are skipped and the other settings kept. The file as it was is kept as " + backup_);
+        std::string damage;
+        if (text_.skippedCount() > 0) {
+            // A file of binary bytes has thousands: the first ten are named.
+            std::string lines;
+            std::size_t listed = 0;
+            for (const std::size_t n : text_.skippedLines()) {
+                if (listed == 10) break;
+                lines += (lines.empty() ? "" : ", ") + std::to_string(n);
+                ++listed;
+            }
+            if (listed < text_.skippedCount()) lines += " and " + std::to_string(text_.skippedCount() - listed) + " more";
+            damage = "has lines that could not be read (" + lines + "); they are skipped";
+        }
+        if (text_.truncated()) {
+            damage += std::string(damage.empty() ? "" : ", and ") + "is larger than a settings file can be; only its first " +
+                      std::to_string(SettingsText::kMaxBytes >> 20) + " MiB are read";
+        }
+        say("velmon: the settings file " + path_ + " " + damage +
+            " and the other settings kept. The file as it was is kept as " + backup_);
     }
     return backup_;
 }

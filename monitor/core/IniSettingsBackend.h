@@ -38,10 +38,16 @@ public:
     void write(const std::string& key, const std::string& value) override;
     // A value of another group of the same file (Export's TextfileDirectory).
     std::optional<std::string> readFrom(const std::string& group, const std::string& key);
+    // Said through the report, as the file's damage is.
+    void note(const std::string& line) override { say(line); }
 
     // Called at the first unsaved write; it is to call save() soon, once.
     void setSaveLater(std::function<void()> saveLater) { saveLater_ = std::move(saveLater); }
     void setReport(Report report) { report_ = std::move(report); }
+    // What is to be said waits until releaseReports() (the program's
+    // notifications are not up yet); the destructor says what still waits.
+    void holdReports() { holding_ = true; }
+    void releaseReports();
 
     // Writes the whole file when something is unsaved. A failure is reported
     // once (until a save works again), leaves the old file as it was and
@@ -64,7 +70,7 @@ public:
     static std::string defaultPath();
 
 private:
-    void say(const std::string& line) const;
+    void say(const std::string& line);
 
     std::string path_;
     std::string group_;
@@ -79,6 +85,8 @@ private:
     std::function<void()> saveLater_;
     bool saveAsked_ = false;
     Report report_;
+    bool holding_ = false;
+    std::vector<std::string> held_;
     std::string failure_;  // the cause last reported, until a save works
 };
 

@@ -89,6 +89,8 @@ public:
     virtual ~SettingsBackend() = default;
     virtual std::optional<std::string> read(const std::string& key) = 0;
     virtual void write(const std::string& key, const std::string& value) = 0;
+    // A stored value that is not taken, said as the file's damage is said.
+    virtual void note(const std::string& line) { static_cast<void>(line); }
 };
 
 // ---- Time, sound, questions -------------------------------------------------

@@ -1,5 +1,7 @@
 #include "RuntimeFolder.h"
 
+#include <platform/HomeFolder.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +42,7 @@ RuntimeFolder runtimeFolder() {
     if (why.empty()) return {own, {}};
 
     std::string cache = env("XDG_CACHE_HOME");
-    if (cache.empty() && !env("HOME").empty()) cache = env("HOME") + "/.cache";
+    if (cache.empty() && !platform::homeFolder().empty()) cache = platform::homeFolder() + "/.cache";
     if (!cache.empty()) {
         ::mkdir(cache.c_str(), 0700);
         const std::string inCache = cache + "/Velmon";

@@ -102,6 +102,17 @@ bool SettingsStore::readBool(const std::string& key, bool defaultValue) {
     return parseBool(*text).value_or(defaultValue);
 }
 
+std::int16_t SettingsStore::readInterval(const std::string& key, std::int16_t defaultValue) {
+    const auto text = backend_.read(key);
+    if (!text) return defaultValue;
+    if (const auto v = parseInt16(*text); v && *v >= kMinInterval && *v <= kMaxInterval) return *v;
+    // An hour between readings would leave a CPU at 99 C unwarned for an hour.
+    backend_.note("velmon: " + key + "=" + *text + " in Velmon.ini is not an interval of " + std::to_string(kMinInterval) +
+                  " to " + std::to_string(kMaxInterval) + " seconds; Velmon reads every " + std::to_string(defaultValue) +
+                  " seconds instead. Settings sets the interval.");
+    return defaultValue;
+}
+
 void SettingsStore::writeInt(const std::string& key, int value) { backend_.write(key, std::to_string(value)); }
 void SettingsStore::writeSingle(const std::string& key, float value) { backend_.write(key, singleText(value)); }
 void SettingsStore::writeBool(const std::string& key, bool value) { backend_.write(key, boolText(value)); }

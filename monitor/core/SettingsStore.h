@@ -11,6 +11,10 @@
 
 namespace velmon {
 
+// The polling intervals the Settings dialog takes, in seconds.
+inline constexpr std::int16_t kMinInterval = 1;
+inline constexpr std::int16_t kMaxInterval = 60;
+
 class SettingsStore {
 public:
     explicit SettingsStore(SettingsBackend& backend) : backend_(backend) {}
@@ -18,6 +22,9 @@ public:
     std::int16_t readInt(const std::string& key, std::int16_t defaultValue);
     float readSingle(const std::string& key, float defaultValue);
     bool readBool(const std::string& key, bool defaultValue = true);
+    // A polling interval in seconds, held to what the Settings dialog takes:
+    // a stored value outside it (or no number) gives defaultValue and is said.
+    std::int16_t readInterval(const std::string& key, std::int16_t defaultValue);
 
     void writeInt(const std::string& key, int value);
     void writeSingle(const std::string& key, float value);

@@ -2,6 +2,8 @@
 
 #include <platform/ByteCursor.h>
 
+#include <algorithm>
+
 namespace velmon {
 namespace {
 
@@ -48,6 +50,85 @@ std::string unquote(std::string_view v) {
     return out;
 }
 
+// Well-formed UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
+bool isUtf8(std::string_view s) {
+    platform::ByteCursor c(platform::ByteSpan(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
+    while (const auto lead = c.u8()) {
+        const std::uint8_t b = *lead;
+        if (b < 0x80) continue;
+        // Continuation bytes after the lead, the lead's bits, the least code point.
+        struct Form {
+            std::size_t more;
+            std::uint32_t bits, least;
+        };
+        Form f{};
+        if ((b & 0xE0) == 0xC0) f = {1, b & 0x1FU, 0x80};
+        else if ((b & 0xF0) == 0xE0) f = {2, b & 0x0FU, 0x800};
+        else if ((b & 0xF8) == 0xF0) f = {3, b & 0x07U, 0x10000};
+        else return false;
+        const std::size_t more = f.more;
+        std::uint32_t cp = f.bits;
+        const std::uint32_t least = f.least;
+        for (std::size_t i = 0; i < more; ++i) {
+            const auto next = c.u8();
+            if (!next || (*next & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (*next & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// UTF-16 after its byte order mark, as UTF-8. A lone surrogate becomes a
+// control byte, so that its line is skipped as damage; an odd last byte is
+// dropped.
+std::string utf16ToUtf8(platform::ByteSpan span, bool bigEndian) {
+    platform::ByteCursor c(span, 2);
+    const auto unit = [&c, bigEndian]() -> std::optional<std::uint32_t> {
+        const auto a = c.u8();
+        const auto b = a ? c.u8() : std::nullopt;
+        if (!b) return std::nullopt;
+        return bigEndian ? (std::uint32_t{*a} << 8) | *b : (std::uint32_t{*b} << 8) | *a;
+    };
+    std::string out;
+    out.reserve(span.size() / 2);
+    while (const auto u = unit()) {
+        std::uint32_t cp = *u;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            const platform::ByteCursor before = c;
+            const auto low = unit();
+            if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (*low - 0xDC00);
+            } else {
+                c = before;
+                cp = 0x7F;
+            }
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            cp = 0x7F;
+        }
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
 std::string quoteIfNeeded(const std::string& v) {
     if (v.empty() || !(isBlank(v.front()) || isBlank(v.back()) || v.front() == '"')) return v;
     std::string out = "\"";
@@ -61,30 +142,50 @@ std::string quoteIfNeeded(const std::string& v) {
 
 }  // namespace
 
+void SettingsText::skip(std::size_t line) {
+    ++skippedCount_;
+    if (skipped_.size() < kMaxListedLines) skipped_.push_back(line);
+}
+
 SettingsText SettingsText::parse(const std::uint8_t* data, std::size_t size) {
     SettingsText out;
     out.groups_.push_back({});
-    if (size > kMaxBytes) return out;
-    platform::ByteCursor cursor(platform::ByteSpan(data, size));
+    out.truncated_ = size > kMaxBytes;
+    platform::ByteSpan span(data, std::min(size, kMaxBytes));
+    std::string decoded;
+    if (span.matches(0, "\xFF\xFE") || span.matches(0, "\xFE\xFF")) {
+        out.utf16_ = true;
+        decoded = utf16ToUtf8(span, span.matches(0, "\xFE\xFF"));
+        span = platform::ByteSpan(reinterpret_cast<const std::uint8_t*>(decoded.data()), decoded.size());
+    }
+    platform::ByteCursor cursor(span);
     std::size_t current = 0;
     std::size_t number = 0;
     std::string line;
     while (cursor.remaining() > 0) {
         line.clear();
         bool damaged = false;
+        bool ended = false;
         while (const auto b = cursor.u8()) {
-            if (*b == '\n') break;
+            if (*b == '\n') {
+                ended = true;
+                break;
+            }
+            if (line.size() > kMaxLineBytes) continue;  // damage already: not held
             damaged = damaged || isControl(*b);
             line.push_back(static_cast<char>(*b));
         }
         ++number;
+        // The line the size limit cut in two is not read.
+        if (out.truncated_ && !ended) break;
+        damaged = damaged || line.size() > kMaxLineBytes || !isUtf8(line);
         std::string_view t = trim(line);
         // An editor's byte order mark (at the start of the file, or of a
         // file pasted in) is no part of the line.
         while (t.substr(0, 3) == kByteOrderMark) t = trim(t.substr(3));
         if (t.empty()) continue;
         if (damaged) {
-            out.skipped_.push_back(number);
+            out.skip(number);
             continue;
         }
         if (t.front() == ';' || t.front() == '#') {
@@ -97,7 +198,7 @@ SettingsText SettingsText::parse(const std::uint8_t* data, std::size_t size) {
             const std::size_t close = t.find(']');
             const std::string_view name = close == std::string_view::npos ? std::string_view() : trim(t.substr(1, close - 1));
             if (name.empty()) {
-                out.skipped_.push_back(number);
+                out.skip(number);
                 continue;
             }
             current = 0;
@@ -113,10 +214,16 @@ SettingsText SettingsText::parse(const std::uint8_t* data, std::size_t size) {
         const std::size_t eq = t.find('=');
         const std::string_view key = eq == std::string_view::npos ? std::string_view() : trim(t.substr(0, eq));
         if (key.empty()) {
-            out.skipped_.push_back(number);
+            out.skip(number);
             continue;
         }
-        out.groups_[current].entries.push_back({std::string(key), unquote(trim(t.substr(eq + 1)))});
+        std::string value = unquote(trim(t.substr(eq + 1)));
+        // One that would be written back too long (escapes added) is damage too.
+        if (key.size() + 1 + quoteIfNeeded(value).size() > kMaxLineBytes) {
+            out.skip(number);
+            continue;
+        }
+        out.groups_[current].entries.push_back({std::string(key), std::move(value)});
         ++out.keys_;
     }
     return out;
@@ -148,9 +255,13 @@ bool SettingsText::set(std::string_view group, std::string_view key, std::string
     group = trim(group);
     key = trim(key);
     // Nothing that would not read back as this group, key and value is stored.
-    if (group.empty() || group.find(']') != std::string_view::npos || hasControl(group)) return false;
+    if (group.empty() || group.find(']') != std::string_view::npos || hasControl(group) || !isUtf8(group) ||
+        group.size() + 2 > kMaxLineBytes) {
+        return false;
+    }
     if (key.empty() || key.find('=') != std::string_view::npos || hasControl(key) || key.front() == '[' ||
-        key.front() == ';' || key.front() == '#' || key.substr(0, 3) == kByteOrderMark || hasControl(value)) {
+        key.front() == ';' || key.front() == '#' || key.substr(0, 3) == kByteOrderMark || hasControl(value) ||
+        !isUtf8(key) || !isUtf8(value) || key.size() + 1 + quoteIfNeeded(std::string(value)).size() > kMaxLineBytes) {
         return false;
     }
     Group* g = findGroup(group);

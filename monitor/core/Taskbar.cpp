@@ -119,9 +119,9 @@ bool Taskbar::startup() {
 
     SettingsStore& store = monitor_.settings();
     PollingIntervals& iv = monitor_.intervals();
-    iv.fan = store.readInt("FanInterval", 5);
-    iv.temp = store.readInt("TempInterval", 5);
-    iv.volt = store.readInt("VoltInterval", 5);
+    iv.fan = store.readInterval("FanInterval", 5);
+    iv.temp = store.readInterval("TempInterval", 5);
+    iv.volt = store.readInterval("VoltInterval", 5);
 
     if (store.readBool("ShowLogo", true)) ports_.logo.show();
     return true;

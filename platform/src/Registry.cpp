@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/HomeFolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -124,7 +125,7 @@ fs::path localMachineRoot() {
     if (const char* r = std::getenv("ZORV_REGISTRY"); r && *r) return fs::path(r);
     fs::path base;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h) base = fs::path(h) / ".local/share";
+    else if (const std::string h = platform::homeFolder(); !h.empty()) base = fs::path(h) / ".local/share";
     else base = "/tmp";
     return base / "zorv/registry/HKEY_LOCAL_MACHINE";
 }

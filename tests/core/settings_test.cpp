@@ -65,6 +65,24 @@ TEST(SettingsStore, UnreadableTextGivesTheDefault) {
     EXPECT_FALSE(store.readBool("CPUInst"));
 }
 
+TEST(SettingsStore, IntervalsAreHeldToWhatTheDialogTakes) {
+    const std::pair<const char*, std::int16_t> cases[] = {
+        {"1", 1}, {"60", 60}, {" 17 ", 17}, {"0", 5}, {"61", 5}, {"3600", 5}, {"-5", 5}, {"32767", 5},
+        {"99999", 5}, {"five", 5}, {"", 5}, {"0.4", 5}, {"59.6", 60},
+    };
+    for (const auto& [text, expected] : cases) {
+        test::FakeSettings backend;
+        SettingsStore store(backend);
+        backend.values["TempInterval"] = text;
+        EXPECT_EQ(store.readInterval("TempInterval", 5), expected) << '"' << text << '"';
+        EXPECT_EQ(backend.notes.size(), expected == 5 ? 1U : 0U) << '"' << text << '"';
+    }
+    test::FakeSettings none;
+    SettingsStore store(none);
+    EXPECT_EQ(store.readInterval("TempInterval", 5), 5);
+    EXPECT_TRUE(none.notes.empty()) << "a missing key is no fault";
+}
+
 class IniBackend : public ::testing::Test {
 protected:
     QTemporaryDir dir;

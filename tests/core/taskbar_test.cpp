@@ -65,6 +65,22 @@ TEST_F(TaskbarTest, LogoSwitchedOff) {
     EXPECT_EQ(r.logo.shows, 0);
 }
 
+// The dialog takes 1 to 60 s; a stored hour would leave a hot CPU unwarned
+// for an hour. Each value outside is put back to the default and said.
+TEST_F(TaskbarTest, IntervalsOutsideWhatTheDialogTakesAreSaidAndDefault) {
+    r.settings.values["FanInterval"] = "60";
+    r.settings.values["TempInterval"] = "3600";
+    r.settings.values["VoltInterval"] = "0";
+    EXPECT_TRUE(r.taskbar.startup());
+    EXPECT_EQ(r.monitor.intervals().fan, 60);
+    EXPECT_EQ(r.monitor.intervals().temp, 5);
+    EXPECT_EQ(r.monitor.intervals().volt, 5);
+    ASSERT_EQ(r.settings.notes.size(), 2U);
+    EXPECT_NE(r.settings.notes[0].find("TempInterval=3600 in Velmon.ini is not an interval of 1 to 60 seconds"),
+              std::string::npos) << r.settings.notes[0];
+    EXPECT_NE(r.settings.notes[1].find("VoltInterval=0"), std::string::npos) << r.settings.notes[1];
+}
+
 TEST_F(TaskbarTest, SecondInstanceEndsSilently) {
     r.env.another = true;
     EXPECT_FALSE(r.taskbar.startup());

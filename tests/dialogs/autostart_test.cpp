@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -139,6 +140,14 @@ TEST(AutostartDirectory, FollowsXdgConfigHomeAndFallsBackToHome) {
     EXPECT_EQ(autostartDirectory(), fs::path("/home/u/.config/autostart"));
     ::setenv("XDG_CONFIG_HOME", "relative", 1);
     EXPECT_EQ(autostartDirectory(), fs::path("/home/u/.config/autostart"));
+    // No HOME: the home the password database names, never "//.config".
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    const passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string home = std::string(pw->pw_dir) == "/" ? "" : pw->pw_dir;
+    EXPECT_EQ(autostartDirectory(), fs::path(home + "/.config/autostart"));
+    EXPECT_NE(autostartDirectory().string().rfind("//", 0), 0U);
 
     ::setenv("HOME", savedHome.c_str(), 1);
     if (oldConfig != nullptr) {

@@ -114,10 +114,12 @@ other="$E2E_TMP/other"
 mkdir -p "$other/config/Velmon" && printf '[ZORVMonitor]\nShowLogo=0\n' >"$other/config/Velmon/Velmon.ini"
 chown -R 65534:65534 "$other" && chmod 755 "$E2E_TMP"
 chmod 644 "$E2E_TMP/readings"
+# The checkout may be closed to the second user: it runs a copy it can read.
+e2e_share_with_others "$E2E_TMP/shared"
 rm -f "$dump"
 setpriv --reuid=65534 --regid=65534 --clear-groups env -u XDG_RUNTIME_DIR TMPDIR="$shared" HOME="$other" \
     XDG_CONFIG_HOME="$other/config" XDG_CACHE_HOME="$other/cache" ZORV_REGISTRY="$other/registry" \
-    VELMON_TEST_DUMP="$other/dump" QT_QPA_PLATFORM=offscreen "$stage/velmon" >"$E2E_TMP/other.log" 2>&1 &
+    VELMON_TEST_DUMP="$other/dump" QT_QPA_PLATFORM=offscreen "$VELMON_STAGE_DIR/velmon" >"$E2E_TMP/other.log" 2>&1 &
 second=$!
 E2E_PIDS+=("$second")
 e2e_wait 20 grep -qx "tray = System is in normal state" "$other/dump" ||

@@ -16,17 +16,44 @@ e2e_private_mounts() {
     exec env VELMON_IN_NAMESPACE=1 unshare -m --propagation private bash "$@"
 }
 
+# e2e_share_with_others [FOLDER]: what a private user runs (the staged
+# program and its libraries, these scripts, the pointer client) is copied
+# into FOLDER (by default a new one under /tmp, removed at cleanup), open to
+# every user: the checkout may lie under a folder closed to others, as a
+# home of mode 0700 is. VELMON_STAGE_DIR and VELMON_VPOINTER then name the
+# copies, E2E_SHARED_SCRIPTS the scripts' folder.
+e2e_share_with_others() {
+    local folder="${1:-}" from
+    from="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+    if [ -z "$folder" ]; then
+        E2E_SHARED="$(mktemp -d /tmp/velmon-e2e-shared.XXXXXX)" || e2e_fail "no folder to share with other users"
+        folder="$E2E_SHARED"
+    fi
+    mkdir -p "$folder" && chmod 755 "$folder" || e2e_fail "cannot open $folder to other users"
+    cp -a "$VELMON_STAGE_DIR" "$folder/stage" && cp -a "$from" "$folder/e2e" ||
+        e2e_fail "cannot copy $VELMON_STAGE_DIR and $from into $folder"
+    if [ -n "${VELMON_VPOINTER:-}" ]; then
+        cp "$VELMON_VPOINTER" "$folder/vpointer" || e2e_fail "cannot copy $VELMON_VPOINTER"
+        export VELMON_VPOINTER="$folder/vpointer"
+    fi
+    chmod -R a+rX "$folder"
+    export VELMON_STAGE_DIR="$folder/stage"
+    E2E_SHARED_SCRIPTS="$folder/e2e"
+}
+
 e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
     [ -n "${E2E_TMP:-}" ] && [ -z "${E2E_KEEP:-}" ] && rm -rf "$E2E_TMP"
+    [ -n "${E2E_SHARED:-}" ] && rm -rf "$E2E_SHARED"
     return 0
 }
 
+# Says why and ends the run; it may come before E2E_TMP is made.
 e2e_fail() {
     echo "FAIL: $*" >&2
-    [ -f "$E2E_TMP/velmon.log" ] && sed 's/^/  velmon: /' "$E2E_TMP/velmon.log" >&2
+    [ -n "${E2E_TMP:-}" ] && [ -f "$E2E_TMP/velmon.log" ] && sed 's/^/  velmon: /' "$E2E_TMP/velmon.log" >&2
     [ -n "${DISPLAY:-}" ] && xwininfo -root -tree 2>/dev/null | grep -iE 'velmon|velmora|trayer|panel' | sed 's/^/  window: /' >&2
     exit 1
 }
@@ -51,8 +78,9 @@ e2e_require() {
 
 # Starts Xvfb on a display number it picks itself (-displayfd: no race with
 # other runs choosing at the same time), openbox and trayer on it, as a
-# user's desktop has them. -noreset: a server that resets when its last
-# client leaves refuses the next one for a moment.
+# user's desktop has them ("notray": a desktop without a tray, until
+# e2e_start_tray_host). -noreset: a server that resets when its last client
+# leaves refuses the next one for a moment.
 e2e_start_display() {
     local fifo="$E2E_TMP/displayfd" n=""
     # A run without a session bus of its own has none: otherwise every client
@@ -69,6 +97,10 @@ e2e_start_display() {
     E2E_PIDS+=($!)
     # The manager is in charge once it names its check window on the root.
     e2e_wait 20 e2e_wm_running || e2e_fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+    [ "${1:-}" = notray ] || e2e_start_tray_host
+}
+
+e2e_start_tray_host() {
     trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
         >"$E2E_TMP/trayer.log" 2>&1 &
     E2E_PIDS+=($!)

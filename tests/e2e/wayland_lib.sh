@@ -19,21 +19,24 @@ wl_require() {
 }
 
 # sway refuses to run as root: as root, the run goes on as a user made for it
-# and removed at the end; as an ordinary user, as that user.
+# and removed at the end, from a copy of what it runs that it can read (the
+# checkout may be closed to others); as an ordinary user, as that user.
 wl_become_user() {
     [ "$(id -u)" -eq 0 ] || return 0
     command -v useradd >/dev/null && command -v runuser >/dev/null ||
         { echo "SKIP: running as root without useradd and runuser to make an ordinary user"; exit 77; }
-    local user="velmon-e2e-$$" status
+    local user="velmon-e2e-$$" status script
     useradd --no-create-home --home-dir /nonexistent --shell /bin/sh --user-group "$user" ||
         { echo "SKIP: no ordinary user could be made"; exit 77; }
     # shellcheck disable=SC2064
-    trap "userdel '$user' 2>/dev/null || userdel -f '$user' 2>/dev/null" EXIT
-    runuser -u "$user" -- test -x "$VELMON_STAGE_DIR/velmon" -a -r "$0" -a -x "$VELMON_VPOINTER" ||
-        e2e_fail "user $user cannot run $VELMON_STAGE_DIR/velmon, $0 or $VELMON_VPOINTER: a folder on the way is closed to others"
+    trap "userdel '$user' 2>/dev/null || userdel -f '$user' 2>/dev/null; e2e_cleanup" EXIT
+    e2e_share_with_others
+    script="$E2E_SHARED_SCRIPTS/$(basename "$0")"
+    runuser -u "$user" -- test -x "$VELMON_STAGE_DIR/velmon" -a -r "$script" -a -x "$VELMON_VPOINTER" ||
+        e2e_fail "user $user cannot run $VELMON_STAGE_DIR/velmon, $script or $VELMON_VPOINTER: a folder on the way is closed to others"
     runuser -u "$user" -- env -i PATH="$PATH" LC_ALL=C HOME=/tmp \
         VELMON_STAGE_DIR="$VELMON_STAGE_DIR" VELMON_VPOINTER="$VELMON_VPOINTER" E2E_KEEP="${E2E_KEEP:-}" \
-        bash "$0" "$@"
+        bash "$script" "$@"
     status=$?
     exit "$status"
 }

@@ -119,7 +119,7 @@ private:
 
 struct FakeSettings : SettingsBackend {
     std::map<std::string, std::string> values;
-    std::vector<std::string> readKeys, writtenKeys;
+    std::vector<std::string> readKeys, writtenKeys, notes;
 
     FakeSettings() = default;
     explicit FakeSettings(Log& log) : log_(&log) {}
@@ -135,6 +135,7 @@ struct FakeSettings : SettingsBackend {
         values[key] = value;
         if (log_) log_->push_back("store " + key + "=" + value);
     }
+    void note(const std::string& line) override { notes.push_back(line); }
     bool wasRead(const std::string& k) const {
         for (const auto& r : readKeys)
             if (r == k) return true;

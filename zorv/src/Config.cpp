@@ -1,6 +1,7 @@
 #include "Config.h"
 
 #include "platform/Files.h"
+#include "platform/HomeFolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -41,9 +42,9 @@ std::vector<std::pair<std::string, std::string>> parseKeyValues(std::string_view
 }
 
 std::string userConfigPath() {
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/zorv/zorv.conf";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/zorv/zorv.conf";
-    return {};
+    // HOME unset is the password database's home.
+    const std::string config = platform::configFolder();
+    return config.empty() ? std::string() : config + "/zorv/zorv.conf";
 }
 
 Config loadConfig(const std::string& libraryDir) {

@@ -20,7 +20,8 @@ struct Config {
 std::vector<std::pair<std::string, std::string>> parseKeyValues(std::string_view text);
 
 // The user's zorv.conf: $XDG_CONFIG_HOME/zorv/zorv.conf, else
-// ~/.config/zorv/zorv.conf; empty when neither variable is set.
+// ~/.config/zorv/zorv.conf (HOME unset: the password database's home);
+// empty when no home is known.
 std::string userConfigPath();
 
 // The first zorv.conf found: in libraryDir, then $XDG_CONFIG_HOME/zorv (~/.config/zorv).

@@ -1,5 +1,7 @@
 #include "Autostart.h"
 
+#include <platform/HomeFolder.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,13 +38,9 @@ bool writeAll(int fd, const std::string& data) {
 }  // namespace
 
 std::filesystem::path autostartDirectory() {
-    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        return std::filesystem::path(config) / "autostart";
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : "") / ".config" / "autostart";
+    // A relative XDG_CONFIG_HOME is ignored; HOME unset is the password database's home.
+    const std::string config = platform::configFolder();
+    return std::filesystem::path(config.empty() ? std::string("/.config") : config) / "autostart";
 }
 
 std::string execArgument(const std::string& argument) {

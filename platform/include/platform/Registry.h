@@ -7,7 +7,8 @@
 // Windows calls give (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_MORE_DATA, …).
 //
 // Root: $ZORV_REGISTRY, else $XDG_DATA_HOME/zorv/registry/HKEY_LOCAL_MACHINE,
-// else ~/.local/share/zorv/registry/HKEY_LOCAL_MACHINE.
+// else ~/.local/share/zorv/registry/HKEY_LOCAL_MACHINE (HOME unset: the
+// password database's home).
 #pragma once
 
 #include <cstdint>
