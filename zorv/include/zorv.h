@@ -220,8 +220,9 @@ ZORV_API int32_t ZORV_CALL ReloadSensors(void);
  *                  error code: -128, 127, 255 C, 65535 RPM; or past what a
  *                  part measures); that read failed (GetReadFailures). The
  *                  hwmon and file: sources; never an LM78-family board.
- *       libsensors configuration missing: install lm78.conf in /etc/sensors.d/
- *                  an lm78, lm79 or w83781d read without its compute lines
+ *       lm78.conf missing from /etc/sensors.d/
+ *                  (lm78.conf: the board's libsensors configuration) an
+ *                  lm78, lm79 or w83781d read without its compute lines
  *                  (a negative rail reads its pin's positive voltage): in3 ..
  *                  in6 fail their reads until the configuration is there (it
  *                  is read again when the configuration changes)

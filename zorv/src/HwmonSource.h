@@ -26,8 +26,9 @@ std::string sensorsConfigSignature(const std::string& configPath);
 // An LM78-family chip (lm78, lm79, w83781d) read without its board's compute
 // lines: a negative rail reads the positive voltage at its pin.
 bool lacksComputeLines(const std::vector<ChipInfo>& chips, Backend& backend);
-inline constexpr const char* kNoComputeLines =
-    "libsensors configuration missing: install lm78.conf in /etc/sensors.d/";
+// Short enough for a tray's tooltip after the channel's name: lm78.conf is
+// the board's libsensors configuration, and that is where it goes.
+inline constexpr const char* kNoComputeLines = "lm78.conf missing from /etc/sensors.d/";
 
 class HwmonSource final : public Source {
 public:
