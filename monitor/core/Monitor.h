@@ -108,8 +108,9 @@ public:
 
     // Failed reads per channel, as the sensor library reported them.
     [[nodiscard]] const SensorHealth& health() const { return health_; }
-    // Where a lost sensor is said; none by default.
-    void setSensorNotices(SensorNoticePort* notices) { notices_ = notices; }
+    // Where a lost sensor is said; none by default. What is not watched
+    // already (found at load, before the notices were there) is said at once.
+    void setSensorNotices(SensorNoticePort* notices);
     // The tray's tooltip when nothing warns: the normal state's, or what is
     // not watched and why (a lost sensor among them).
     [[nodiscard]] std::string quietTip() const;

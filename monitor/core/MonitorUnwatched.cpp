@@ -12,6 +12,11 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 }  // namespace
 
+void Monitor::setSensorNotices(SensorNoticePort* notices) {
+    notices_ = notices;
+    if (notices_ && unwatched_.any()) notices_->unwatchedChanged(unwatched_);
+}
+
 Unwatched Monitor::unwatchedNow() {
     Unwatched out;
     const auto trouble = ports_.sensor.watchTrouble();

@@ -122,6 +122,20 @@ TEST(NotWatching, AnEditWhoseSourceNamesNothingIsSaidAtOnce) {
     EXPECT_EQ(s.lines.size(), 1u) << "said once";
 }
 
+// What load() finds before the tray program hands over its notices is said when it does.
+TEST(NotWatching, WhatTheStartFoundIsSaidWhenTheNoticesComeAfterIt) {
+    Rig r;
+    r.sensor.trouble = SensorPort::WatchTrouble{};
+    r.sensor.trouble->channel[at(SensorChannel::CpuTemp)] = "zorv.conf names k10temp-pci-00c3/temp7, not there";
+    r.sensor.mask &= ~bit(SensorChannel::CpuTemp);
+    r.taskbar.startup();
+    std::vector<std::string> lines;
+    SensorNotices notices(nullptr, [&](const std::string& l) { lines.push_back(l); });
+    r.monitor.setSensorNotices(&notices);
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "velmon: CPU Temperature not watched: zorv.conf names k10temp-pci-00c3/temp7, not there"});
+}
+
 // A plain lost sensor (the library names no reason) keeps its own words and gets the mark.
 TEST(NotWatching, ALostSensorWithoutAReasonIsMarkedAndSaidAsBefore) {
     Said s;
