@@ -36,9 +36,10 @@ struct Entry {
     const char* textSize = "11";  // for @SIZE@: long names get a smaller font
     const char* body = "#c0c0c0";    // for @BODY@ and @SCREEN@: the tray icon's case
     const char* screen = "#000080";  // and its screen
+    bool mark = false;               // for @MARK@: the tray icon's not-watching badge
 };
 
-constexpr std::size_t kArtCount = static_cast<std::size_t>(Art::AppIcon) + 1;
+constexpr std::size_t kArtCount = static_cast<std::size_t>(Art::TrayUnwatched) + 1;
 
 const Entry& entry(Art id) {
     using L = Look;
@@ -77,6 +78,8 @@ const Entry& entry(Art id) {
         {"tray.svg", "#ffffff", L::Grey, {}, {32, 32}, false},
         {"logo.svg", "", L::Plain, {}, {490, 191}, true},
         {"tray.svg", "#ffffff", L::Plain, {}, {32, 32}, false},
+        // The normal image, marked: nothing warns, but something is not watched.
+        {"tray.svg", "#ffffff", L::Plain, {}, {32, 32}, false, "11", "#c0c0c0", "#000080", true},
     }};
     return table[static_cast<std::size_t>(id)];
 }
@@ -101,6 +104,7 @@ QImage render(const Entry& e, Look look) {
     svg.replace("@BASE@", shown(look != Look::Mask));
     svg.replace("@PRESSED@", shown(look == Look::Pressed));
     svg.replace("@MASK@", shown(look == Look::Mask));
+    svg.replace("@MARK@", shown(e.mark));
     QSvgRenderer renderer(svg);
     if (!renderer.isValid()) {
         out.fill(Qt::magenta);

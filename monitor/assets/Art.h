@@ -41,6 +41,7 @@ enum class Art {
     TrayOff,
     LogoBanner,        // 490 x 191
     AppIcon,           // 32 x 32
+    TrayUnwatched,     // 32 x 32 the normal tray icon with an amber mark: a channel not watched
 };
 
 // The picture at its fixed size. Opaque pictures come as Format_RGB32 (the

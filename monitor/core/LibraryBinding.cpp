@@ -1,5 +1,7 @@
 #include "LibraryBinding.h"
 
+#include "WatchTrouble.h"
+
 #include <dlfcn.h>
 
 #include <platform/ModulePath.h>
@@ -213,6 +215,17 @@ bool ZorvSensorPort::saveChannelSensors(const std::string& choices, std::string&
     message = buffer.data();
     if (rc != 0 && message.empty()) message = "The sensor library did not save the choice.";
     return rc == 0;
+}
+
+std::optional<SensorPort::WatchTrouble> ZorvSensorPort::watchTrouble() {
+    using TroubleFn = std::int32_t (*)(char*, std::int32_t);
+    const auto fn = asFunction<TroubleFn>(lib_.optionalSymbol("GetWatchTrouble"));
+    if (fn == nullptr) return std::nullopt;
+    // A dozen short lines; whole lines only, so a cut one is never half read.
+    std::array<char, 4096> buffer{};
+    if (fn(buffer.data(), static_cast<std::int32_t>(buffer.size())) < 0) return std::nullopt;
+    buffer.back() = '\0';
+    return parseWatchTrouble(buffer.data());
 }
 
 bool ZorvSensorPort::reloadSensors() {

@@ -67,6 +67,8 @@ public:
     bool reloadSensors() override;
     // GetReadFailures, optional too: without it a failed read is a reading of 0.
     std::int32_t readFailures() override;
+    // GetWatchTrouble, optional as well: without it nothing is said beyond lost sensors.
+    std::optional<WatchTrouble> watchTrouble() override;
 
 private:
     // GetSourceError's result and text.

@@ -86,19 +86,9 @@ bool Monitor::noteRead(SensorChannel channel, std::int32_t failures) {
         // Its warning, if it had one, rested on readings that are gone; the
         // word that the sensor is lost takes its place.
         if (alarms_.flags[at(static_cast<int>(channel))]) clearAlarm(channel);
-        if (notices_) notices_->sensorLost(channel, sensorLostText(channel));
-        if (!alarms_.any()) {
-            setTrayTip(tray_, quietTip());
-            ports_.tray.modify(tray_);
-        }
+        sayLost(channel);
         break;
-    case HealthChange::Back:
-        if (notices_) notices_->sensorBack(channel, sensorBackText(channel));
-        if (!alarms_.any()) {
-            setTrayTip(tray_, quietTip());
-            ports_.tray.modify(tray_);
-        }
-        break;
+    case HealthChange::Back: sayBack(channel); break;
     case HealthChange::None: break;
     }
     if (failed && !noReadingShown_[at(static_cast<int>(channel))]) showNoReading(channel);
@@ -109,14 +99,6 @@ void Monitor::showNoReading(SensorChannel channel) {
     ports_.view.setText(pageLabelOf(channel), kNoReading);
     ports_.view.setText(summaryLabelOf(channel), kNoReading);
     noReadingShown_[at(static_cast<int>(channel))] = true;
-}
-
-std::string Monitor::quietTip() const {
-    for (int c = 0; c < kChannelCount; ++c) {
-        const auto channel = static_cast<SensorChannel>(c);
-        if (watch_.watched(channel) && health_.lost(channel)) return sensorLostTip(channel);
-    }
-    return kTipNormal;
 }
 
 // ---- Polling cycle -------------------------------------------------------------
@@ -137,6 +119,7 @@ void Monitor::tmrMonitorTick() {
         runVoltGroup();
         counters_.volt = 0;
     }
+    flushUnwatched();
 }
 
 void Monitor::runFanGroup() {

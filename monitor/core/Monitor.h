@@ -108,10 +108,19 @@ public:
 
     // Failed reads per channel, as the sensor library reported them.
     [[nodiscard]] const SensorHealth& health() const { return health_; }
-    // Where a lost sensor is said; none by default.
-    void setSensorNotices(SensorNoticePort* notices) { notices_ = notices; }
-    // The tray's tooltip when nothing warns: the normal state's, or the lost sensor's.
+    // Where a lost sensor is said; none by default. What is not watched
+    // already (found at load, before the notices were there) is said at once.
+    void setSensorNotices(SensorNoticePort* notices);
+    // The tray's tooltip when nothing warns: the normal state's, or what is
+    // not watched and why (a lost sensor among them).
     [[nodiscard]] std::string quietTip() const;
+    // The tray's image when nothing warns: the normal one, marked while a
+    // channel is not watched.
+    [[nodiscard]] TrayImage quietImage() const;
+    // What is not watched now and why; asks the sensor library again and
+    // says what changed. The tray follows when nothing warns.
+    void updateUnwatched();
+    [[nodiscard]] const Unwatched& unwatched() const { return unwatched_; }
 
     // Alarm helpers with the side effects the rules give them: raising
     // enables tmrWarn; clearing makes the channel's page and Summary labels visible.
@@ -146,6 +155,11 @@ private:
     bool noteRead(SensorChannel channel, std::int32_t failures);
     // The page and Summary labels of a channel without a reading.
     void showNoReading(SensorChannel channel);
+    [[nodiscard]] Unwatched unwatchedNow();
+    void sayLost(SensorChannel channel);
+    void sayBack(SensorChannel channel);
+    // Says what sayLost and sayBack noted since the last time.
+    void flushUnwatched();
 
     Ports ports_;
     SettingsStore store_;
@@ -170,6 +184,10 @@ private:
     std::array<bool, kFanCount> checked_{};
     SensorHealth health_;
     SensorNoticePort* notices_ = nullptr;
+    Unwatched unwatched_;
+    std::array<bool, kChannelCount> lostSaidPlainly_{};
+    std::array<bool, kChannelCount> lostNow_{}, backNow_{};
+    bool unwatchedPending_ = false;
     // Labels that say "no reading": the next good read rewrites them, changed or not.
     std::array<bool, kChannelCount> noReadingShown_{};
 };

@@ -40,7 +40,7 @@ void Monitor::tmrWarnTick() {
     if (warned_) {
         setTrayTip(tray_, kTipWarning);
     } else {
-        tray_.hIcon = TrayImage::Normal;
+        tray_.hIcon = quietImage();
         setTrayTip(tray_, quietTip());
     }
     ports_.tray.modify(tray_);

@@ -101,6 +101,8 @@ void Monitor::load() {
 
     counters_ = {};
     loaded_ = true;
+    unwatchedPending_ = true;
+    flushUnwatched();
     ports_.tmrMonitor.setEnabled(true);
 }
 

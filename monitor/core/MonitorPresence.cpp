@@ -48,6 +48,9 @@ void Monitor::presenceChanged(const ChannelWatch& next, const MachineDefaults& d
         const auto channel = static_cast<SensorChannel>(c);
         if (watch_.watched(channel)) showChannel(channel);
     }
+    // An edit that names nothing, or a channel that went, is said now.
+    unwatchedPending_ = true;
+    flushUnwatched();
 }
 
 // A watched channel read now and shown as load() shows it, then judged.

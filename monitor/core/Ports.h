@@ -72,6 +72,15 @@ public:
     // Bit i set when the last read of channel i failed: the 0 it gave is no
     // reading. A library that does not say never fails.
     virtual std::int32_t readFailures() { return 0; }
+    // GetWatchTrouble: why channels are not read as meant, in a few words
+    // each (a map line naming nothing, a value stuck at a chip's error code,
+    // missing compute lines), and why the source stayed after an edit that
+    // named nothing. Nothing from a library that cannot tell.
+    struct WatchTrouble {
+        std::array<std::string, kChannelCount> channel;
+        std::string source;
+    };
+    virtual std::optional<WatchTrouble> watchTrouble() { return std::nullopt; }
 };
 
 // libzorvahd, bound by name.
@@ -120,7 +129,8 @@ public:
 
 // ---- Tray --------------------------------------------------------------------
 
-enum class TrayImage { Normal = 0, Alert = 1, Off = 2 };  // picIcon items 0, 1, 2
+// picIcon items 0, 1, 2; then the normal image with a mark: a channel not watched.
+enum class TrayImage { Normal = 0, Alert = 1, Off = 2, Unwatched = 3 };
 
 struct TrayIconRecord {
     std::uint32_t cbSize = 88;

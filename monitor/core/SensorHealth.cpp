@@ -48,6 +48,54 @@ void SensorNotices::sensorBack(SensorChannel channel, const std::string& text) {
     update();
 }
 
+std::string unwatchedText(SensorChannel channel, const std::string& why) {
+    return std::string(channelName(channel)) + " not watched: " + why;
+}
+
+bool Unwatched::any() const {
+    if (!source.empty()) return true;
+    for (const auto& why : channel)
+        if (!why.empty()) return true;
+    return false;
+}
+
+std::vector<std::string> unwatchedLines(const Unwatched& unwatched) {
+    std::vector<std::string> out;
+    std::array<bool, kChannelCount> done{};
+    for (int c = 0; c < kChannelCount; ++c) {
+        const auto& why = unwatched.channel[static_cast<std::size_t>(c)];
+        if (why.empty() || done[static_cast<std::size_t>(c)]) continue;
+        std::string names;
+        for (int d = c; d < kChannelCount; ++d) {
+            if (unwatched.channel[static_cast<std::size_t>(d)] != why) continue;
+            done[static_cast<std::size_t>(d)] = true;
+            if (!names.empty()) names += ", ";
+            names += channelName(static_cast<SensorChannel>(d));
+        }
+        out.push_back(names + " not watched: " + why);
+    }
+    if (!unwatched.source.empty()) out.push_back(unwatched.source);
+    return out;
+}
+
+void SensorNotices::unwatchedChanged(const Unwatched& now) {
+    // Only what is new is said: a reason already said is not said again.
+    Unwatched fresh;
+    for (int c = 0; c < kChannelCount; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        if (!now.channel[i].empty() && now.channel[i] != unwatched_.channel[i]) fresh.channel[i] = now.channel[i];
+        if (now.channel[i].empty() && !unwatched_.channel[i].empty() && line_)
+            line_("velmon: " + std::string(channelName(static_cast<SensorChannel>(c))) + " watched again");
+    }
+    if (now.source != unwatched_.source) fresh.source = now.source;
+    if (now.source.empty() && !unwatched_.source.empty() && line_)
+        line_("velmon: the sensor source is as zorv.conf says again");
+    if (line_)
+        for (const auto& l : unwatchedLines(fresh)) line_("velmon: " + l);
+    unwatched_ = now;
+    update();
+}
+
 void SensorNotices::update() {
     if (!notification_) return;
     std::string body;
@@ -56,10 +104,14 @@ void SensorNotices::update() {
         if (!body.empty()) body += '\n';
         body += text;
     }
+    for (const auto& text : unwatchedLines(unwatched_)) {
+        if (!body.empty()) body += '\n';
+        body += text;
+    }
     if (body.empty())
         notification_->close();
     else
-        notification_->show(kSensorLostSummary, body);
+        notification_->show(unwatched_.any() ? kNotWatchingSummary : kSensorLostSummary, body);
 }
 
 }  // namespace velmon

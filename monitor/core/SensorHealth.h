@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Ports.h"
 
@@ -46,6 +47,18 @@ std::string sensorBackText(SensorChannel channel);
 // The tray's tooltip while a sensor is lost and nothing warns: "Sensor lost: CPU Fan".
 std::string sensorLostTip(SensorChannel channel);
 
+// "CPU Temperature not watched: stuck at -128 C": the tray's tooltip and the
+// notification's line for a channel the sensor library says why of.
+std::string unwatchedText(SensorChannel channel, const std::string& why);
+
+// Why each channel is not watched as meant (empty: it is), and the source's.
+struct Unwatched {
+    std::array<std::string, kChannelCount> channel;
+    std::string source;
+    bool operator==(const Unwatched&) const = default;
+    [[nodiscard]] bool any() const;
+};
+
 // Told when a sensor is lost and when it is back; the tray program says it on
 // standard error and as a desktop notification.
 class SensorNoticePort {
@@ -53,6 +66,8 @@ public:
     virtual ~SensorNoticePort() = default;
     virtual void sensorLost(SensorChannel channel, const std::string& text) = 0;
     virtual void sensorBack(SensorChannel channel, const std::string& text) = 0;
+    // What is not watched and why, whole, each time it changes.
+    virtual void unwatchedChanged(const Unwatched& now) { static_cast<void>(now); }
 };
 
 class NotificationPort;
@@ -68,15 +83,24 @@ public:
         : notification_(notification), line_(std::move(line)) {}
     void sensorLost(SensorChannel channel, const std::string& text) override;
     void sensorBack(SensorChannel channel, const std::string& text) override;
+    // Says each new reason once, channels with the same reason on one line.
+    void unwatchedChanged(const Unwatched& now) override;
 
 private:
     void update();
     NotificationPort* notification_;
     Line line_;
     std::array<std::string, kChannelCount> lost_;  // the text of each lost sensor
+    Unwatched unwatched_;
 };
 
 // The notification's summary while a sensor is lost.
 inline constexpr const char* kSensorLostSummary = "Velmora: sensor lost";
+// Its summary while a channel is not watched for a reason the library names.
+inline constexpr const char* kNotWatchingSummary = "Velmora: not watching";
+
+// The lines saying what is not watched: channels with one reason together,
+// "+5V, +12V not watched: libsensors configuration missing: …"; the source's last.
+std::vector<std::string> unwatchedLines(const Unwatched& unwatched);
 
 }  // namespace velmon

@@ -170,7 +170,7 @@ void Taskbar::menuOn() {
     on_ = true;
     ports_.tray.setMenuChecks(true, false);
     TrayIconRecord& r = monitor_.trayRecord();
-    r.hIcon = TrayImage::Normal;
+    r.hIcon = monitor_.quietImage();
     // A sensor lost before Off is still lost: the tip keeps saying so.
     setTrayTip(r, monitor_.quietTip());
     ports_.tray.modify(r);

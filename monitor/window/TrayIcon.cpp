@@ -32,6 +32,7 @@ TrayIcon::TrayIcon() {
     images_[0] = QIcon(QPixmap::fromImage(art::image(art::Art::TrayNormal)));
     images_[1] = QIcon(QPixmap::fromImage(art::image(art::Art::TrayAlert)));
     images_[2] = QIcon(QPixmap::fromImage(art::image(art::Art::TrayOff)));
+    images_[3] = QIcon(QPixmap::fromImage(art::image(art::Art::TrayUnwatched)));
     on_ = menu_.addAction(QStringLiteral("On"));
     on_->setCheckable(true);
     on_->setChecked(true);

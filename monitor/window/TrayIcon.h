@@ -54,7 +54,7 @@ private:
 
     TaskbarEvents* events_ = nullptr;
     QSystemTrayIcon icon_;
-    std::array<QIcon, 3> images_;
+    std::array<QIcon, 4> images_;
     TrayImage image_ = TrayImage::Normal;
     bool shown_ = false;
     QMenu menu_;

@@ -50,6 +50,9 @@ struct FakeSensor : SensorPort {
     // GetReadFailures' answer: the channels whose last read failed.
     std::int32_t failures = 0;
     std::int32_t readFailures() override { return failures; }
+    // GetWatchTrouble's answer; nothing: a library without the export.
+    std::optional<WatchTrouble> trouble;
+    std::optional<WatchTrouble> watchTrouble() override { return trouble; }
     std::int16_t& operator[](SensorChannel c) { return values[static_cast<std::size_t>(c)]; }
     int readsOf(SensorChannel c) const { return reads[static_cast<std::size_t>(c)]; }
     void resetReads() { reads = {}; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <map>
 
 #include "HwmonSource.h"
@@ -280,6 +281,159 @@ TEST(LibSensorsDeathTest, AFatalErrorReturnsToTheCallerInsteadOfEndingTheProcess
             std::_Exit(!completed && stopped ? 0 : 4);
         },
         testing::ExitedWithCode(0), "");
+}
+
+
+// ---- Channels not watched as meant ------------------------------------------
+
+// A desktop of today: a Nuvoton board chip naming CPUTIN and the processor's
+// own k10temp.
+std::unique_ptr<FakeBackend> zenDesktop(double tctl = 47.0) {
+    auto b = std::make_unique<FakeBackend>();
+    b->chipList.push_back({"k10temp-pci-00c3", "k10temp", {{"temp1", "Tctl"}}});
+    b->values["k10temp-pci-00c3/temp1"] = tctl;
+    b->chipList.push_back({"nct6798-isa-0290", "nct6798",
+                           {{"fan1", "fan1"}, {"fan2", "fan2"}, {"temp1", "SYSTIN"}, {"temp2", "CPUTIN"}}});
+    b->values["nct6798-isa-0290/fan1"] = 820;
+    b->values["nct6798-isa-0290/fan2"] = 1150;
+    b->values["nct6798-isa-0290/temp1"] = 31.0;
+    b->values["nct6798-isa-0290/temp2"] = 38.0;
+    return b;
+}
+
+std::unique_ptr<FakeBackend> withoutK10temp() {
+    auto b = zenDesktop();
+    b->chipList.erase(b->chipList.begin());
+    b->values.erase("k10temp-pci-00c3/temp1");
+    return b;
+}
+
+// The processor's driver goes: the CPU reads nothing rather than the board's
+// CPUTIN, and reads its own sensor again when the driver is back.
+TEST(HwmonSource, AChannelStaysWithItsSensorWhenTheDriverGoes) {
+    Reopening machine;
+    HwmonSource s = machine.source(zenDesktop());
+    ASSERT_EQ(s.read(Channel::CpuTemp), 47);
+    machine.next.push_back(withoutK10temp());
+    machine.signature = "hwmon1 -> b\n";
+    machine.now += 2;
+    EXPECT_EQ(s.read(Channel::CpuTemp), 0);
+    EXPECT_EQ(s.readFailures() & (1u << 3), 1u << 3) << "no reading, not CPUTIN's 38";
+    EXPECT_EQ(s.read(Channel::MbTemp), 31) << "the board's own sensors read on";
+    EXPECT_EQ(s.targets()[3], "k10temp-pci-00c3/temp1");
+
+    machine.next.push_back(zenDesktop(49.0));
+    machine.signature = "hwmon0 -> a\nhwmon1 -> b\n";
+    machine.now += 2;
+    EXPECT_EQ(s.read(Channel::CpuTemp), 49);
+    EXPECT_EQ(s.readFailures(), 0u);
+}
+
+// Values no sensor of the kind can have are failed reads, each with its why;
+// a plausible value clears both.
+TEST(HwmonSource, AValueStuckAtAnErrorCodeIsNoReading) {
+    const struct {
+        const char* key;
+        Channel channel;
+        double value;
+        const char* why;
+    } cases[] = {
+        {"k10temp-pci-00c3/temp1", Channel::CpuTemp, -128.0, "stuck at -128 C"},
+        {"k10temp-pci-00c3/temp1", Channel::CpuTemp, 127.0, "stuck at 127 C"},
+        {"nct6798-isa-0290/temp1", Channel::MbTemp, 255.0, "stuck at 255 C"},
+        {"nct6798-isa-0290/temp1", Channel::MbTemp, -62.0, "reads -62 C, no sensor measures so"},
+        {"nct6798-isa-0290/fan2", Channel::CpuFan, 65535.0, "stuck at 65535 RPM"},
+    };
+    for (const auto& c : cases) {
+        auto board = zenDesktop();
+        FakeBackend& fake = *board;
+        HwmonSource s(std::move(board), Config{});
+        fake.values[c.key] = c.value;
+        EXPECT_EQ(s.read(c.channel), 0) << c.why;
+        EXPECT_EQ(s.readFailures(), 1u << static_cast<int>(c.channel)) << c.why;
+        EXPECT_EQ(s.watchTrouble()[static_cast<std::size_t>(c.channel)], c.why);
+        fake.values[c.key] = 50.0;
+        EXPECT_EQ(s.read(c.channel), 50) << c.why;
+        EXPECT_EQ(s.readFailures(), 0u) << c.why;
+        EXPECT_EQ(s.watchTrouble()[static_cast<std::size_t>(c.channel)], "") << c.why;
+    }
+}
+
+TEST(HwmonSource, TheLm78BoardTakesItsValuesAsTheyAlwaysCame) {
+    auto board = lm78Board();
+    FakeBackend& fake = *board;
+    HwmonSource s(std::move(board), Config{});
+    fake.values["lm75-i2c-0-48/temp1"] = -128.0;
+    EXPECT_EQ(s.read(Channel::CpuTemp), -128);
+    EXPECT_EQ(s.readFailures(), 0u);
+    EXPECT_EQ(s.watchTrouble(), ChannelNotes{});
+}
+
+Config configWith(std::vector<std::pair<std::string, std::string>> entries) {
+    Config c;
+    c.path = "/tmp/zorv.conf";
+    c.entries = std::move(entries);
+    return c;
+}
+
+TEST(HwmonSource, AMapLineThatNamesNothingIsSaidAndAtStartLeavesTheChannelUnread) {
+    HwmonSource s(zenDesktop(), configWith({{"cpu_temp", "k10temp-pci-00c3/temp7"}}));
+    EXPECT_EQ(s.channelMask() & (1u << 3), 0u);
+    EXPECT_EQ(s.watchTrouble()[3], "zorv.conf names k10temp-pci-00c3/temp7, not there");
+    EXPECT_EQ(s.watchTrouble()[4], "");
+}
+
+TEST(HwmonSource, AnEditThatNamesNothingKeepsTheSensorTheChannelRead) {
+    HwmonSource before(zenDesktop(), Config{});
+    const ChannelNotes targets = before.targets();
+    ASSERT_EQ(targets[3], "k10temp-pci-00c3/temp1");
+    HwmonSource after(zenDesktop(), configWith({{"cpu_temp", "k10temp-pci-00c3/temp7"}}));
+    after.keepTargets(targets);
+    EXPECT_EQ(after.channelMask() & (1u << 3), 1u << 3);
+    EXPECT_EQ(after.read(Channel::CpuTemp), 47);
+    EXPECT_EQ(after.watchTrouble()[3],
+              "zorv.conf names k10temp-pci-00c3/temp7, not there; still reading k10temp-pci-00c3/temp1");
+    // A line that names a sensor is the user's choice: nothing to keep, nothing to say.
+    HwmonSource chosen(zenDesktop(), configWith({{"cpu_temp", "nct6798-isa-0290/temp2"}}));
+    chosen.keepTargets(targets);
+    EXPECT_EQ(chosen.read(Channel::CpuTemp), 38);
+    EXPECT_EQ(chosen.watchTrouble()[3], "");
+}
+
+// An LM78 read without lm78.conf: the pins' voltages. The four scaled rails
+// fail their reads and say why; the others read on.
+TEST(HwmonSource, AnLm78WithoutComputeLinesReadsNoScaledRail) {
+    auto board = lm78Board();
+    for (auto [f, v] : {std::pair{"in3", 2.976}, {"in4", 3.158}, {"in5", 3.451}, {"in6", 3.322}})
+        board->values[std::string("lm78-isa-0290/") + f] = v;
+    HwmonSource s(std::move(board), Config{});
+    for (Channel c : {Channel::In3, Channel::In4, Channel::In5, Channel::In6}) {
+        EXPECT_EQ(s.read(c), 0);
+        EXPECT_EQ(s.watchTrouble()[static_cast<std::size_t>(c)], kNoComputeLines);
+    }
+    EXPECT_EQ(s.readFailures(), 0xFu << 8);
+    EXPECT_EQ(s.read(Channel::In2), 3310);
+    EXPECT_EQ(s.read(Channel::CpuTemp), 45);
+    EXPECT_EQ(s.watchTrouble()[static_cast<std::size_t>(Channel::In2)], "");
+
+    // With its compute lines every rail reads, as it always did.
+    HwmonSource scaled(lm78Board(), Config{});
+    EXPECT_EQ(scaled.read(Channel::In5), -11900);
+    EXPECT_EQ(scaled.watchTrouble(), ChannelNotes{});
+}
+
+TEST(HwmonSource, TheLibsensorsConfigurationIsWatchedForChanges) {
+    const std::string path = ::testing::TempDir() + "zorv-sensors-signature.conf";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const std::string before = sensorsConfigSignature(path);
+    f = std::fopen(path.c_str(), "w");
+    std::fputs("chip \"lm78-*\"\n", f);
+    std::fclose(f);
+    EXPECT_NE(sensorsConfigSignature(path), before);
+    std::remove(path.c_str());
+    EXPECT_EQ(sensorsConfigSignature(path), "");
 }
 
 }  // namespace

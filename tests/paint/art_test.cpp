@@ -25,7 +25,7 @@ TEST(Art, EveryPictureAtItsSizeAndRendered) {
         {Art::BarPlus5V, 73, 220, true},     {Art::BarPlus12V, 73, 220, true},    {Art::BarMinus12V, 73, 220, true},
         {Art::BarMinus5V, 73, 220, true},    {Art::Marker, 10, 5, false},         {Art::VoltTitle, 454, 32, true},
         {Art::TrayNormal, 32, 32, false},    {Art::TrayAlert, 32, 32, false},     {Art::TrayOff, 32, 32, false},
-        {Art::LogoBanner, 490, 191, true},   {Art::AppIcon, 32, 32, false},
+        {Art::LogoBanner, 490, 191, true},   {Art::AppIcon, 32, 32, false},     {Art::TrayUnwatched, 32, 32, false},
     };
     for (const auto& c : cases) {
         const QImage img = art::image(c.id);
@@ -150,6 +150,26 @@ TEST(Art, TrayLampsAndGreys) {
     EXPECT_EQ(qRed(caseN), qGreen(caseN));
     EXPECT_GT(qRed(caseA), 180);
     EXPECT_LT(qGreen(caseA), 64);
+}
+
+// Not watching: the normal image with an amber mark in its lower right, so
+// that it reads as neither the warning's red nor the normal state.
+TEST(Art, TheNotWatchingImageIsTheNormalOneWithAnAmberMark) {
+    const QImage normal = art::image(Art::TrayNormal);
+    const QImage marked = art::image(Art::TrayUnwatched);
+    EXPECT_EQ(marked.pixel(17, 6), normal.pixel(17, 6)) << "the lamp stays white";
+    EXPECT_EQ(marked.pixel(3, 20), normal.pixel(3, 20)) << "the case stays grey";
+    const QRgb amber = marked.pixel(20, 24);
+    EXPECT_GT(qRed(amber), 200);
+    EXPECT_GT(qGreen(amber), 120);
+    EXPECT_LT(qGreen(amber), 210);
+    EXPECT_LT(qBlue(amber), 90);
+    EXPECT_LT(qRed(marked.pixel(24, 22)), 64) << "the mark's '!'";
+    int differs = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) differs += marked.pixel(x, y) != normal.pixel(x, y);
+    EXPECT_GT(differs, 60);
+    EXPECT_LT(differs, 32 * 32 / 4) << "only the mark differs";
 }
 
 TEST(Art, IndexLookupsFallBackToTheFirstItem) {

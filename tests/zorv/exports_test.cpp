@@ -422,4 +422,80 @@ TEST_F(Exports, ASaveIntoAFileItCannotParseLeavesItAndSaysWhy) {
     EXPECT_EQ(now.str(), garbage);
 }
 
+// GetWatchTrouble's lines, whole.
+std::string troubleText(const LoadedCopy& lib, int32_t* mask = nullptr) {
+    std::array<char, 1024> buf;
+    buf.fill('\x7f');
+    const int32_t m = lib.fn<int32_t (*)(char*, int32_t)>("GetWatchTrouble")(buf.data(), 1024);
+    if (mask) *mask = m;
+    return std::string(buf.data());
+}
+
+// A zorv.conf edit whose source names nothing keeps the source that reads and
+// says why until a line names one again.
+TEST_F(Exports, AnEditWhoseSourceNamesNothingKeepsTheSourceThatReads) {
+    const fs::path readings = dir_ / "readings", conf = dir_ / "xdg/zorv/zorv.conf";
+    std::ofstream(readings) << "cpu_temp = 47\nmb_temp = 33\n";
+    fs::create_directories(conf.parent_path());
+    std::ofstream(conf) << "source = file:" << readings.string() << "\n";
+    LoadedCopy lib(dir_ / "lib", false, false);
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    const auto reload = lib.fn<int32_t (*)()>("ReloadSensors");
+    ASSERT_EQ(lib.reading("GetCPUTemperature"), 47);
+    EXPECT_EQ(troubleText(lib), "");
+
+    const struct {
+        std::string line;
+        std::string said;
+    } cases[] = {
+        {"source = hwmonn", "source\tzorv.conf: source hwmonn names no source; still reading file:" + readings.string() + "\n"},
+        {"source = file:/nonexistent",
+         "source\tzorv.conf: source file:/nonexistent cannot be read; still reading file:" + readings.string() + "\n"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(conf) << c.line << "\n";
+        EXPECT_EQ(reload(), 0x18) << c.line;
+        EXPECT_EQ(lib.reading("GetCPUTemperature"), 47) << c.line;
+        int32_t mask = 0;
+        EXPECT_EQ(troubleText(lib, &mask), c.said);
+        EXPECT_EQ(mask, ZORV_TROUBLE_SOURCE) << c.line;
+        char why[256];
+        EXPECT_EQ(lib.fn<int32_t (*)(char*, int32_t)>("GetSourceError")(why, 256), 0) << "the source in use reads";
+    }
+    std::ofstream(conf) << "source = file:" << readings.string() << "\n";
+    reload();
+    EXPECT_EQ(troubleText(lib), "");
+    EXPECT_EQ(lib.fn<int32_t (*)(char*, int32_t)>("GetWatchTrouble")(nullptr, 5), -1);
+    EXPECT_EQ(lib.fn<int32_t (*)(char*, int32_t)>("GetWatchTrouble")(nullptr, 0), 0);
+}
+
+TEST_F(Exports, AReadingsFileThatCannotBeReadIsSaidAtTheStart) {
+    ::setenv("ZORV_SOURCE", "file:/nonexistent", 1);
+    LoadedCopy lib(dir_ / "lib", false, false);
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    char why[256];
+    EXPECT_EQ(lib.fn<int32_t (*)(char*, int32_t)>("GetSourceError")(why, 256), ZORV_SOURCE_BROKEN);
+    EXPECT_NE(std::string(why).find("/nonexistent"), std::string::npos) << why;
+}
+
+// A file: sensor stuck at a value its kind cannot have fails its read and says why.
+TEST_F(Exports, AFileValueNoSensorCanHaveIsNoReading) {
+    const fs::path readings = dir_ / "readings";
+    std::ofstream(readings) << "cpu_temp = -128\ncpu_fan = 65535\nin3 = 5000\n";
+    ::setenv("ZORV_SOURCE", ("file:" + readings.string()).c_str(), 1);
+    LoadedCopy lib(dir_ / "lib", false, false);
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    EXPECT_EQ(lib.reading("GetCPUTemperature"), 0);
+    EXPECT_EQ(lib.reading("GetFanCPURPM"), 0);
+    EXPECT_EQ(lib.reading("GetVoltIN3"), 5000);
+    EXPECT_EQ(lib.fn<int32_t (*)()>("GetReadFailures")(), (1 << 0) | (1 << 3));
+    int32_t mask = 0;
+    EXPECT_EQ(troubleText(lib, &mask), "cpu_fan\tstuck at 65535 RPM\ncpu_temp\tstuck at -128 C\n");
+    EXPECT_EQ(mask, (1 << 0) | (1 << 3));
+    std::ofstream(readings) << "cpu_temp = 52\ncpu_fan = 900\nin3 = 5000\n";
+    EXPECT_EQ(lib.reading("GetCPUTemperature"), 52);
+    EXPECT_EQ(lib.reading("GetFanCPURPM"), 900);
+    EXPECT_EQ(troubleText(lib), "");
+}
+
 }  // namespace

@@ -14,7 +14,11 @@
  *
  * Every reading is a signed 16-bit number; a channel that cannot be read
  * answers 0, and GetReadFailures tells that 0 from a reading. Values outside
- * the 16-bit range are clamped, never wrapped.
+ * the 16-bit range are clamped, never wrapped. A value no sensor of its kind
+ * can have (hwmon and file:, see GetWatchTrouble) is a failed read too.
+ * A channel of hwmon reads the sensor it was mapped to for good: when that
+ * chip goes away (a driver unloaded) its reads fail until it is back; it is
+ * never read from another chip but by a zorv.conf edit and ReloadSensors.
  *
  * The DMI queries and GetCPUName are answered by libzorvdmi.so and
  * libzorvahd.so, bound by name at first use (next to this library first).
@@ -133,7 +137,8 @@ ZORV_API int16_t ZORV_CALL DMI_GetMBClock(void);
  * naming the cause and what to do, cut to fit and NUL-terminated, and the
  * result says which cause:
  *   ZORV_SOURCE_UNKNOWN  the configured name names no source
- *   ZORV_SOURCE_BROKEN   the source cannot work here (hwmon without libsensors)
+ *   ZORV_SOURCE_BROKEN   the source cannot work here (hwmon without libsensors,
+ *                        file:PATH whose file cannot be read)
  *   ZORV_SOURCE_NO_CHIP  the source works but finds no chip (hwmon with nothing
  *                        under /sys/class/hwmon); its readings are all 0, as a
  *                        board without a sensor chip reads
@@ -189,8 +194,46 @@ ZORV_API int32_t ZORV_CALL SetChannelSensors(const char* choices, char* message,
 /* Reads zorv.conf and chooses the source and its map anew, as at the first
  * call (hwmon: libsensors finds its chips again). GetChannelMask,
  * GetChannelDefault and GetSourceError answer for the new source from then
- * on. Returns the new channel mask. */
+ * on. Returns the new channel mask.
+ * An edit that names nothing keeps what reads: a "source =" line naming no
+ * source (or file:PATH that cannot be read) leaves the source in use as it
+ * is, and a channel line naming a sensor that is not there leaves that
+ * channel on the sensor it read; GetWatchTrouble says so until the line is
+ * mended. */
 ZORV_API int32_t ZORV_CALL ReloadSensors(void);
+
+/* ---- Channels not watched as meant --------------------------------------
+ * Optional for callers, like the others: without it a program knows only
+ * GetReadFailures, and a library without it behaves as before. */
+
+/* Why channels are not read as zorv.conf and the machine mean them, as text
+ * lines ending in '\n', NAME TAB WHY, WHY a few words for a tray's tooltip:
+ *   source    TAB  a zorv.conf edit whose source names nothing, and the
+ *                  source still read ("zorv.conf: source hwmonn names no
+ *                  source; still reading hwmon")
+ *   CHANNEL   TAB  (cpu_fan .. in6, as in zorv.conf) one of
+ *       zorv.conf names CHIP/FEATURE, not there   the map line names no
+ *                  sensor; "; still reading CHIP/FEATURE" when an edit left
+ *                  the channel on the sensor it read, else it is absent
+ *       stuck at -128 C, reads 70000 RPM, no fan turns so, ...
+ *                  the last value was one its kind cannot have (a chip's
+ *                  error code: -128, 127, 255 C, 65535 RPM; or past what a
+ *                  part measures); that read failed (GetReadFailures). The
+ *                  hwmon and file: sources; never an LM78-family board.
+ *       lm78.conf missing from /etc/sensors.d/
+ *                  (lm78.conf: the board's libsensors configuration) an
+ *                  lm78, lm79 or w83781d read without its compute lines
+ *                  (a negative rail reads its pin's positive voltage): in3 ..
+ *                  in6 fail their reads until the configuration is there (it
+ *                  is read again when the configuration changes)
+ * A channel whose read failed for none of these (a chip gone) has no line.
+ * buffer: caller-owned, size bytes; receives as many whole lines as fit,
+ * NUL-terminated (size 0 with a null buffer asks for nothing but the mask).
+ * Returns bit i set for channel i with a line, ZORV_TROUBLE_SOURCE for the
+ * source line; 0 when all is well; -1 when size is negative or buffer is
+ * null with a size. Ask after the reads it is about. */
+#define ZORV_TROUBLE_SOURCE 0x1000
+ZORV_API int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size);
 
 #ifdef __cplusplus
 }

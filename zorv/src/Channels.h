@@ -51,4 +51,9 @@ inline std::int16_t clamp16(double v) {
     return static_cast<std::int16_t>(r);
 }
 
+// Why a value from a chip is none its kind can have (a chip's error code, or
+// past what a part can measure), in a few words: "stuck at -128 C". Empty for
+// a plausible value. Units: RPM, degrees Celsius, volts.
+std::string implausibleWhy(Channel channel, double value);
+
 }  // namespace zorv

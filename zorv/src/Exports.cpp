@@ -13,6 +13,7 @@
 #ifndef _WIN32
 #include "ConfigEdit.h"
 #endif
+#include "platform/Files.h"
 #include "platform/ModulePath.h"
 #include "zorv.h"
 
@@ -38,7 +39,18 @@ struct ChosenSource {
     std::string name;
     zorv::Config config;
     std::optional<zorv::ChannelDefaults> defaults;
+    // A zorv.conf edit whose source names nothing: this source stays, and why.
+    std::string sourceTrouble;
 };
+
+// Why a source name read from zorv.conf names nothing it can read, in a few
+// words; empty when it names one.
+std::string namesNothing(const std::string& name) {
+    if (!zorv::isKnownSourceName(name)) return "zorv.conf: source " + name + " names no source";
+    if (name.rfind("file:", 0) == 0 && !platform::readTextPrefix(name.substr(5), 1))
+        return "zorv.conf: source " + name + " cannot be read";
+    return {};
+}
 
 ChosenSource choose() {
     ChosenSource out;
@@ -174,9 +186,48 @@ int32_t ZORV_CALL GetSensorList(char* buffer, int32_t size) {
 }
 
 int32_t ZORV_CALL ReloadSensors(void) {
+    auto& c = current();
+    zorv::ChannelNotes previous;
+    if (c && c->code == 0) {
+        // An edit that names nothing leaves the source that reads, and says so.
+        const std::string name = zorv::chooseSourceName(zorv::loadConfig(libraryDir()));
+        if (const std::string why = namesNothing(name); !why.empty()) {
+            c->sourceTrouble = why + "; still reading " + c->name;
+            return GetChannelMask();
+        }
+        previous = c->source->targets();
+    }
     // The old source goes first: libsensors holds one session at a time.
-    current().reset();
+    c.reset();
+    chosen().source->keepTargets(previous);
     return GetChannelMask();
+}
+
+int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size) {
+    if (size < 0 || (size > 0 && !buffer)) return -1;
+    ChosenSource& c = chosen();
+    std::string text;
+    int32_t mask = 0;
+    if (!c.sourceTrouble.empty()) {
+        text += "source\t" + c.sourceTrouble + "\n";
+        mask |= ZORV_TROUBLE_SOURCE;
+    }
+    const zorv::ChannelNotes notes = c.source->watchTrouble();
+    for (int i = 0; i < zorv::kChannelCount; ++i) {
+        std::string why = notes[static_cast<std::size_t>(i)];
+        if (why.empty()) continue;
+        // One line each: a TAB or a line end inside would break it.
+        for (char& ch : why)
+            if (ch == '\t' || ch == '\n' || ch == '\r') ch = ' ';
+        text += std::string(zorv::channelName(static_cast<zorv::Channel>(i))) + "\t" + why + "\n";
+        mask |= 1 << i;
+    }
+    if (size > 0) {
+        const std::size_t n = zorv::wholeLinesWithin(text, static_cast<std::size_t>(size));
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+    }
+    return mask;
 }
 
 int32_t ZORV_CALL SetChannelSensors(const char* choices, char* message, int32_t size) {

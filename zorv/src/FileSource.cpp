@@ -9,7 +9,7 @@
 
 namespace zorv {
 
-std::optional<std::int16_t> valueFromText(std::string_view text, Channel channel) {
+std::optional<double> numberFromText(std::string_view text, Channel channel) {
     std::optional<std::string> value;
     for (const auto& [k, v] : parseKeyValues(text))
         if (k == channelName(channel)) value = v;  // the last line wins
@@ -20,8 +20,14 @@ std::optional<std::int16_t> valueFromText(std::string_view text, Channel channel
     const double number = std::strtod(begin, &end);
     // The whole value must be a number; "12abc" or "fast" read 0. strtod's
     // ERANGE on huge numbers still gives ±HUGE_VAL, which clamps.
-    if (end == begin || *end != '\0' || std::isnan(number)) return 0;
-    return clamp16(number);
+    if (end == begin || *end != '\0' || std::isnan(number)) return 0.0;
+    return number;
+}
+
+std::optional<std::int16_t> valueFromText(std::string_view text, Channel channel) {
+    const auto number = numberFromText(text, channel);
+    if (!number) return std::nullopt;
+    return clamp16(*number);
 }
 
 std::int16_t readingFromText(std::string_view text, Channel channel) { return valueFromText(text, channel).value_or(0); }
@@ -46,12 +52,25 @@ std::string readSmallFile(const std::string& path) {
 }
 
 std::int16_t FileSource::read(Channel channel) {
-    const auto value = valueFromText(readSmallFile(path_), channel);
+    const auto number = numberFromText(readSmallFile(path_), channel);
     const std::uint32_t bit = 1u << static_cast<int>(channel);
-    if (value) seen_ |= bit;
+    if (number) seen_ |= bit;
     // A name the file never set is an absent channel, not a failure.
-    noteRead(channel, value.has_value() || !(seen_ & bit));
-    return value.value_or(0);
+    if (!number && !(seen_ & bit)) {
+        noteRead(channel, true);
+        return 0;
+    }
+    // The file holds millivolts; what a sensor can have is judged in volts.
+    const double scale = static_cast<int>(channel) >= static_cast<int>(Channel::In0) ? 1000.0 : 1.0;
+    const auto value = judged(channel, number ? std::optional<double>(*number / scale) : std::nullopt);
+    return value ? clamp16(*value * scale) : 0;
+}
+
+Source::Trouble FileSource::trouble() {
+    if (platform::readTextPrefix(path_, 1)) return {};
+    return {"The readings file " + path_ + " (source file:" + path_ + ") cannot be read. Create it, or choose "
+            "another source in zorv.conf or ZORV_SOURCE.",
+            false};
 }
 
 std::uint32_t FileSource::channelMask() {

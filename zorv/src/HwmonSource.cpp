@@ -39,6 +39,26 @@ std::string hwmonSignature(const std::string& folder) {
     return out;
 }
 
+std::string sensorsConfigSignature(const std::string& configPath) {
+    auto one = [](const std::string& path) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) return std::string();
+        return path + " #" + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+               std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "\n";
+    };
+    if (!configPath.empty()) return one(configPath);
+    std::string out = one("/etc/sensors3.conf") + one("/etc/sensors.d");
+    if (DIR* dir = opendir("/etc/sensors.d")) {
+        std::vector<std::string> names;
+        while (const dirent* e = readdir(dir))
+            if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        for (const auto& n : names) out += one("/etc/sensors.d/" + n);
+    }
+    return out;
+}
+
 HwmonSource::HwmonSource(std::unique_ptr<Backend> backend, const Config& config, Opener reopen, Watch watch,
                          Clock clock)
     : backend_(std::move(backend)),
@@ -50,10 +70,77 @@ HwmonSource::HwmonSource(std::unique_ptr<Backend> backend, const Config& config,
     lastDetect_ = lastWatch_ = clock_();
     mapChannels();
     measured_ = channelMask();
+    for (int i = 0; i < kChannelCount; ++i)
+        if (measured_ & (1u << i)) pinned_[static_cast<std::size_t>(i)] = map_.channels[static_cast<std::size_t>(i)];
+    pinning_ = true;
+}
+
+namespace {
+
+std::string prefixOf(const std::vector<ChipInfo>& chips, const std::string& name) {
+    for (const auto& c : chips)
+        if (c.name == name) return c.prefix;
+    // A chip gone: its name starts with the driver's.
+    return name.substr(0, name.find('-'));
+}
+
+bool hasFeature(const std::vector<ChipInfo>& chips, const FeatureRef& ref) {
+    for (const auto& c : chips)
+        if (c.name == ref.chip) return c.has(ref.feature);
+    return false;
+}
+
+bool isRailOfLm78(Channel c) { return static_cast<int>(c) >= static_cast<int>(Channel::In3); }
+
+}  // namespace
+
+bool lacksComputeLines(const std::vector<ChipInfo>& chips, Backend& backend) {
+    for (const auto& chip : chips) {
+        if (chip.prefix != "lm78" && chip.prefix != "lm79" && chip.prefix != "w83781d") continue;
+        int negative = 0, positive = 0;
+        for (const char* rail : {"in5", "in6"}) {
+            const auto input = backend.inputOf({chip.name, rail});
+            const auto v = input ? backend.read(*input) : std::nullopt;
+            if (!v) continue;
+            ++negative;
+            // Through its compute line a negative rail is never above 0 V.
+            if (*v > 0.0) ++positive;
+        }
+        if (negative > 0 && positive == negative) return true;
+    }
+    return false;
 }
 
 void HwmonSource::mapChannels() {
-    map_ = resolveMap(backend_->chips(), user_);
+    const auto& chips = backend_->chips();
+    map_ = resolveMap(chips, user_);
+    configTrouble_ = {};
+    for (int i = 0; i < kChannelCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const auto& wanted = user_.channels[at];
+        if (wanted && !wanted->chipPattern.empty() && !map_.channels[at])
+            configTrouble_[at] = "zorv.conf names " + wanted->chipPattern + "/" + wanted->feature + ", not there";
+    }
+    if (pinning_) {
+        // Only the user moves a channel: after a new detection each one reads
+        // the sensor it read, under its name or, renumbered, its driver's.
+        for (int i = 0; i < kChannelCount; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            auto& pin = pinned_[at];
+            auto& slot = map_.channels[at];
+            if (!pin) {
+                slot.reset();
+                continue;
+            }
+            if (hasFeature(chips, *pin)) {
+                slot = pin;
+            } else if (slot && slot->feature == pin->feature && prefixOf(chips, slot->chip) == prefixOf(chips, pin->chip)) {
+                pin = slot;
+            } else {
+                slot = pin;  // gone: it fails until it is back
+            }
+        }
+    }
     inputs_ = {};
     for (int i = 0; i < kChannelCount; ++i) {
         const auto& ref = map_.channels[static_cast<std::size_t>(i)];
@@ -65,6 +152,9 @@ void HwmonSource::mapChannels() {
             map_.why[static_cast<std::size_t>(i)] = "no such sensor (" + ref->chip + "/" + ref->feature + " cannot be read)";
         }
     }
+    lm78Board_ = isLm78Board(chips);
+    rawRails_ = lm78Board_ && lacksComputeLines(chips, *backend_);
+    if (rawRails_) map_.notes.push_back(std::string("in3 .. in6: ") + kNoComputeLines);
 }
 
 bool HwmonSource::redetect(bool force) {
@@ -100,8 +190,12 @@ std::int16_t HwmonSource::read(Channel channel) {
     };
     auto v = value();
     if (!v && redetect(false)) v = value();
-    noteRead(channel, v.has_value());
-    return v ? toExportUnits(channel, *v * map_.factor[at]) : 0;
+    // Pin voltages are no rails: judged nothing until the compute lines are there.
+    if (rawRails_ && isRailOfLm78(channel) && !map_.fromUser[at]) v.reset();
+    if (v) v = *v * map_.factor[at];
+    // The LM78 board's values are taken as they come, as they always were.
+    v = lm78Board_ ? (noteRead(channel, v.has_value()), v) : judged(channel, v);
+    return v ? toExportUnits(channel, *v) : 0;
 }
 
 std::uint32_t HwmonSource::channelMask() {
@@ -109,6 +203,48 @@ std::uint32_t HwmonSource::channelMask() {
     for (int i = 0; i < kChannelCount; ++i)
         if (inputs_[static_cast<std::size_t>(i)]) mask |= 1u << i;
     return mask;
+}
+
+ChannelNotes HwmonSource::watchTrouble() {
+    ChannelNotes out = Source::watchTrouble();
+    for (int i = 0; i < kChannelCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (!configTrouble_[at].empty()) out[at] = configTrouble_[at];
+        if (rawRails_ && isRailOfLm78(static_cast<Channel>(i)) && !map_.fromUser[at] && map_.channels[at])
+            out[at] = kNoComputeLines;
+    }
+    return out;
+}
+
+ChannelNotes HwmonSource::targets() {
+    ChannelNotes out;
+    const ChannelStates states = channelStates();
+    for (int i = 0; i < kChannelCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        out[at] = states[at].target;
+        // A sensor gone for now is still the one the channel reads.
+        if (out[at].empty() && pinned_[at]) out[at] = pinned_[at]->chip + "/" + pinned_[at]->feature;
+    }
+    return out;
+}
+
+void HwmonSource::keepTargets(const ChannelNotes& previous) {
+    for (int i = 0; i < kChannelCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (configTrouble_[at].empty() || previous[at].empty()) continue;
+        const auto target = parseFeatureTarget(previous[at]);
+        if (!target || target->chipPattern.empty()) continue;
+        const FeatureRef ref{target->chipPattern, target->feature};
+        const auto input = hasFeature(backend_->chips(), ref) ? backend_->inputOf(ref) : std::nullopt;
+        if (!input) continue;
+        map_.channels[at] = ref;
+        map_.factor[at] = target->factor;
+        map_.why[at].clear();
+        inputs_[at] = input;
+        pinned_[at] = ref;
+        measured_ |= 1u << i;
+        configTrouble_[at] += "; still reading " + previous[at];
+    }
 }
 
 ChannelDefaults HwmonSource::defaults() {
@@ -258,9 +394,13 @@ std::string HwmonSource::listing(const Config& config) {
 
 std::unique_ptr<Source> makeHwmonSource(const Config& config) {
     auto open = [] { return hwmon::openLibSensors(hwmon::kLibSensors, hwmon::sensorsConfigPath()); };
-    return std::make_unique<hwmon::HwmonSource>(open(), config, open,
-                                                [] { return hwmon::hwmonSignature("/sys/class/hwmon"); },
-                                                steadyClock());
+    return std::make_unique<hwmon::HwmonSource>(
+        open(), config, open,
+        [] {
+            return hwmon::hwmonSignature("/sys/class/hwmon") +
+                   hwmon::sensorsConfigSignature(hwmon::sensorsConfigPath());
+        },
+        steadyClock());
 }
 
 }  // namespace zorv

@@ -19,6 +19,16 @@ namespace zorv::hwmon {
 // What identifies the entries of a hwmon class folder: each name with its
 // link target and inode, sorted. Empty when the folder cannot be read.
 std::string hwmonSignature(const std::string& folder);
+// The same for the libsensors configuration in force (the file or files with
+// their times): a file put in /etc/sensors.d is read from the next detection.
+std::string sensorsConfigSignature(const std::string& configPath);
+
+// An LM78-family chip (lm78, lm79, w83781d) read without its board's compute
+// lines: a negative rail reads the positive voltage at its pin.
+bool lacksComputeLines(const std::vector<ChipInfo>& chips, Backend& backend);
+// Short enough for a tray's tooltip after the channel's name: lm78.conf is
+// the board's libsensors configuration, and that is where it goes.
+inline constexpr const char* kNoComputeLines = "lm78.conf missing from /etc/sensors.d/";
 
 class HwmonSource final : public Source {
 public:
@@ -40,6 +50,10 @@ public:
     std::vector<SensorInfo> sensors() override;
     ChannelStates channelStates() override;
     [[nodiscard]] bool mapsSensors() const override { return true; }
+    // Map lines naming nothing, stuck values, the LM78 board's missing compute lines.
+    ChannelNotes watchTrouble() override;
+    ChannelNotes targets() override;
+    void keepTargets(const ChannelNotes& previous) override;
 
     [[nodiscard]] const ResolvedMap& map() const { return map_; }
     [[nodiscard]] const Backend& backend() const { return *backend_; }
@@ -67,6 +81,13 @@ private:
     ResolvedMap map_;
     std::array<std::optional<int>, kChannelCount> inputs_{};
     std::uint32_t measured_ = 0;  // the channels found at the start: the ones that can fail
+    // The sensor each measured channel reads for good: when its chip goes, the
+    // channel has no reading rather than another chip's.
+    ChannelMap pinned_;
+    bool pinning_ = false;
+    ChannelNotes configTrouble_;  // zorv.conf lines that name nothing
+    bool lm78Board_ = false;
+    bool rawRails_ = false;       // the LM78 board's +5 .. -5 V without compute lines
     std::string signature_;
     double lastDetect_ = 0, lastWatch_ = 0;
     int redetections_ = 0;

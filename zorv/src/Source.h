@@ -30,6 +30,7 @@ struct ChannelSourceState {
     std::string why;
 };
 using ChannelStates = std::array<ChannelSourceState, kChannelCount>;
+using ChannelNotes = std::array<std::string, kChannelCount>;
 
 // Where readings come from. Units are the exports' units: RPM, whole degrees
 // Celsius, millivolts. A channel that cannot be read answers 0.
@@ -58,15 +59,28 @@ public:
     [[nodiscard]] virtual bool mapsSensors() const { return false; }
     // Bit i set when the last read of channel i failed; that read answered 0.
     [[nodiscard]] std::uint32_t readFailures() const { return failures_; }
+    // Why a channel is not read as zorv.conf and the machine mean it, in a few
+    // words; empty where nothing is wrong or the failed read needs no more
+    // than "no reading".
+    virtual ChannelNotes watchTrouble() { return stuck_; }
+    // What each channel reads now ("chip/feature"), and the same handed to a
+    // source made after a zorv.conf edit: a channel whose new line names
+    // nothing stays on the sensor it read.
+    virtual ChannelNotes targets() { return {}; }
+    virtual void keepTargets(const ChannelNotes& previous) { static_cast<void>(previous); }
 
 protected:
     void noteRead(Channel channel, bool ok) {
         const std::uint32_t bit = 1u << static_cast<int>(channel);
         failures_ = ok ? failures_ & ~bit : failures_ | bit;
     }
+    // A value the sensor cannot have is no reading: a failed read, with why.
+    // Returns the value, or nothing when it was not one.
+    std::optional<double> judged(Channel channel, std::optional<double> value);
 
 private:
     std::uint32_t failures_ = 0;
+    ChannelNotes stuck_;
 };
 
 inline constexpr std::uint32_t kAllChannels = (1u << kChannelCount) - 1;
@@ -113,6 +127,8 @@ public:
     std::int16_t read(Channel channel) override;
     // The channels the file names now.
     std::uint32_t channelMask() override;
+    // The file cannot be read at all.
+    Trouble trouble() override;
 
 private:
     std::string path_;
@@ -123,6 +139,8 @@ private:
 // naming the channel, as a number rounded and clamped to 16 bits; a value
 // that is not a number reads 0; nothing when the file does not set the name.
 std::optional<std::int16_t> valueFromText(std::string_view text, Channel channel);
+// The same before rounding: the number the file gives.
+std::optional<double> numberFromText(std::string_view text, Channel channel);
 // The same with a missing name read as 0.
 std::int16_t readingFromText(std::string_view text, Channel channel);
 

@@ -139,8 +139,53 @@ int printList() {
     return 0;
 }
 
+// --check: whether every line of zorv.conf (and ZORV_SOURCE) names something
+// that reads, and whether a channel reads a value its sensor cannot have; what
+// Velmon would say about them, without starting it.
+int printCheck() {
+    const std::string exe = platform::executablePath();
+    const zorv::Config config = zorv::loadConfig(exe.empty() ? std::string() : platform::directoryOf(exe));
+    const std::string name = zorv::chooseSourceName(config);
+    const std::string origin = zorv::sourceOrigin(config);
+    std::printf("zorv.conf: %s\n", config.path.empty() ? "none found" : config.path.c_str());
+    std::printf("source: %s (%s)\n", name.c_str(), origin.empty() ? "the default" : ("from " + origin).c_str());
+    int problems = 0;
+    char why[512];
+    if (GetSourceError(why, sizeof why) != 0) {
+        std::printf("names nothing that reads: %s\n", why);
+        return 1;
+    }
+    // One reading of each channel, so that a value stuck at an error code is judged.
+    const int32_t mask = GetChannelMask();
+    printOnce(mask);
+    std::string trouble(4096, '\0');
+    const int32_t bits = GetWatchTrouble(trouble.data(), static_cast<int32_t>(trouble.size()));
+    trouble.resize(std::char_traits<char>::length(trouble.c_str()));
+    if (bits > 0) {
+        std::puts("\nnot watched as meant:");
+        std::size_t at = 0;
+        while (at < trouble.size()) {
+            std::size_t end = trouble.find('\n', at);
+            if (end == std::string::npos) end = trouble.size();
+            std::string line = trouble.substr(at, end - at);
+            if (const auto tab = line.find('\t'); tab != std::string::npos) line.replace(tab, 1, ": ");
+            std::printf("  %s\n", line.c_str());
+            ++problems;
+            at = end + 1;
+        }
+    }
+    const int32_t failures = GetReadFailures();
+    for (int i = 0; i < zorv::kChannelCount; ++i)
+        if ((failures & (1 << i)) && !(bits > 0 && (bits & (1 << i)))) {
+            std::printf("  %s: no reading\n", std::string(zorv::channelName(static_cast<zorv::Channel>(i))).c_str());
+            ++problems;
+        }
+    if (problems == 0) std::puts("\nevery line names a sensor that reads");
+    return problems == 0 ? 0 : 1;
+}
+
 void usage() {
-    std::puts("usage: zorvread [--watch] [--board] | --list\n"
+    std::puts("usage: zorvread [--watch] [--board] | --list | --check\n"
               "  prints the twelve readings of the source that ZORV_SOURCE or zorv.conf chooses\n"
               "  (\"absent\" for a channel the machine does not have)\n"
               "  --watch   print them again every second\n"
@@ -151,8 +196,12 @@ void usage() {
               "            default threshold and where it comes from (a line\n"
               "            \"cpu_fan = CHIP/FEATURE\" in zorv.conf maps a channel); for sim and\n"
               "            file: the channels, their defaults and readings\n"
+              "  --check   say whether the source and every channel line of zorv.conf name\n"
+              "            something that reads, and whether a sensor is stuck at a value it\n"
+              "            cannot have (what Velmon would say is not watched)\n"
               "exit status:\n"
-              "  0  read (or listed) as asked\n"
+              "  0  read (or listed) as asked; with --check: nothing to say\n"
+              "  1  with --check: something names nothing or does not read (stdout says what)\n"
               "  1  the source chosen cannot read (an unknown name, libsensors missing, no chip);\n"
               "     stderr says why\n"
               "  2  a wrong option; with --list: libsensors could not be loaded\n"
@@ -162,12 +211,13 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool watch = false, board = false, list = false;
+    bool watch = false, board = false, list = false, check = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--watch") watch = true;
         else if (a == "--board") board = true;
         else if (a == "--list") list = true;
+        else if (a == "--check") check = true;
         else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -178,6 +228,7 @@ int main(int argc, char** argv) {
         }
     }
     if (list) return printList();
+    if (check) return printCheck();
     if (char why[256]; GetSourceError(why, sizeof why) != 0) {
         std::fprintf(stderr, "zorvread: %s\n", why);
         return 1;
