@@ -19,6 +19,8 @@ public:
     LogoView& logo() { return logo_; }
     window::DialogLauncher& launcher() { return launcher_; }
     void attach(Monitor&, window::MainWindow&) {}
+    template <typename Lines>
+    void setWarningSource(Lines, std::string) {}
 
 private:
     // Until the dialogs are built in, the logo never shows and the ovals open nothing.

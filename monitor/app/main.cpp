@@ -27,6 +27,7 @@
 #include "TextfileWriter.h"
 #include "ThresholdAutosave.h"
 #include "TrayIcon.h"
+#include "WarningLog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -171,6 +172,9 @@ int main(int argc, char** argv) {
     settings.holdReports();
     Monitor* monitor = nullptr;
     AlarmNotifier* alarmNotice = nullptr;
+    // The warning log's lines after each alert tick, and what it says of a
+    // warning's end.
+    std::function<void()> afterAlertTick;
     // The core, or the metrics export's tap in front of it.
     MainWindowEvents* events = nullptr;
     window::QtTimer tmrMonitor(1000, [&events] { if (events) events->tmrMonitorTick(); });
@@ -178,10 +182,11 @@ int main(int argc, char** argv) {
     tmrMonitor.setQuietTicks([&monitor] {
         return monitor ? quietPollTicks(monitor->counters(), monitor->intervals()) : 0;
     });
-    window::QtTimer tmrWarn(700, [&events, &monitor, &alarmNotice] {
+    window::QtTimer tmrWarn(700, [&events, &monitor, &alarmNotice, &afterAlertTick] {
         if (!events) return;
         events->tmrWarnTick();
         if (alarmNotice && monitor) alarmNotice->update(monitor->alarms(), monitor->readings(), monitor->thresholds());
+        if (afterAlertTick) afterAlertTick();
     });
     window::CanberraPlayer sounds;
     window::QtBeeper beeper(&sounds);
@@ -228,9 +233,25 @@ int main(int argc, char** argv) {
     mainWindow.setEvents(events);
     mainWindow.setDialogLauncher(&dialogs.launcher());
     tray.setEvents(trayEvents);
-    tray.setMenuAllowed([&taskbar, &mainWindow, &dialogs] {
-        return !taskbar.busy() && !mainWindow.isWindowVisible() && !dialogs.logo().isVisible();
+    // The menu opens while the main window stands; a modal dialog holds the
+    // polling cycle itself and would resume it behind an Off.
+    tray.setMenuAllowed([&taskbar, &dialogs] {
+        return !taskbar.busy() && !dialogs.logo().isVisible() && QApplication::activeModalWidget() == nullptr;
     });
+
+    // The warning log, and Off for 1 hour's clock: the wall clock, looked at
+    // every 10 s while the hour runs.
+    SystemClock wallClock;
+    WarningLogFile warningLog(warningLogFolder(), toStderr);
+    WarningRecorder warningRecorder(wallClock, [&warningLog](const std::string& line) { warningLog.append(line); });
+    core.setOnAcknowledged([&warningRecorder, &core](SensorChannel channel) {
+        warningRecorder.acknowledged(channel, core.readings(), core.thresholds());
+    });
+    window::QtTimer shelfTimer(10000, [&taskbar] { taskbar.shelfTick(); });
+    taskbar.setShelfClock(&wallClock, &shelfTimer);
+    taskbar.setOnShelf([&warningRecorder](std::optional<WallTime> until) { warningRecorder.offUntil(until); });
+    dialogs.setWarningSource([&warningLog] { return warningLog.recent(200); }, warningLog.path());
+    tray.setOnWarnings([&dialogs] { dialogs.launcher().showWarnings(); });
     taskbar.setMainWindowLayout([&mainWindow](Monitor& m) {
         const auto& fitted = m.fanConfiguration().fitted;
         mainWindow.layOut({fitted[0], fitted[1], fitted[2]}, m.dpiFactor());
@@ -275,10 +296,25 @@ int main(int argc, char** argv) {
         if (const auto page = alarmPage(core.alarms())) taskbar.alarmNoticeActivated(*page);
         else taskbar.showWindowRequested();
     });
+    notifications.setOnAcknowledge([trayEvents] { trayEvents->menuAcknowledge(); });
+    // A warning's end: a notification of its own, which may expire.
+    window::DesktopNotifications endNotifications;
+    endNotifications.setUrgency(1);
+    endNotifications.setOnActivated([&taskbar] { taskbar.showWindowRequested(); });
+    afterAlertTick = [&warningRecorder, &core, &endNotifications, notificationsWanted] {
+        std::array<bool, kChannelCount> noReading{};
+        for (int c = 0; c < kChannelCount; ++c) noReading[static_cast<std::size_t>(c)] = core.health().failed(static_cast<SensorChannel>(c));
+        const auto ended = warningRecorder.update(core.alarms(), core.readings(), core.thresholds(), noReading);
+        if (ended.empty() || !notificationsWanted) return;
+        std::string more;
+        for (std::size_t i = 1; i < ended.size(); ++i) more += (i > 1 ? "\n" : "") + ended[i];
+        endNotifications.show(ended.front(), more);
+    };
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&notifications, &lostNotifications] {
         notifications.closeAtExit();
         lostNotifications.closeAtExit();
     });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&afterAlertTick] { afterAlertTick = nullptr; });
     if (exporter) exporter->started();
     app::MemoryTrim memoryTrim;
     memoryTrim.soon();

@@ -38,6 +38,8 @@ void EventTap::trayMessage(std::uint32_t message) { forward([&] { tray_.trayMess
 void EventTap::menuOn() { forward([&] { tray_.menuOn(); }); }
 void EventTap::menuOff() { forward([&] { tray_.menuOff(); }); }
 void EventTap::menuExit() { forward([&] { tray_.menuExit(); }); }
+void EventTap::menuOffForHour() { forward([&] { tray_.menuOffForHour(); }); }
+void EventTap::menuAcknowledge() { forward([&] { tray_.menuAcknowledge(); }); }
 void EventTap::queryUnload() { forward([&] { tray_.queryUnload(); }); }
 
 // ---- Exporter ----------------------------------------------------------------

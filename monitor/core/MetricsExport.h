@@ -53,6 +53,8 @@ public:
     void menuOn() override;
     void menuOff() override;
     void menuExit() override;
+    void menuOffForHour() override;
+    void menuAcknowledge() override;
     void queryUnload() override;
 
 private:

@@ -40,6 +40,7 @@ void Monitor::raiseAlarm(SensorChannel channel) {
 
 void Monitor::clearAlarm(SensorChannel channel) {
     alarms_.flags[at(static_cast<int>(channel))] = false;
+    acks_.cleared(channel);
     showAlarmMark(channel);
     setValueLabelsVisible(channel);
 }
@@ -221,6 +222,12 @@ void Monitor::runVoltGroup() {
 }
 
 void Monitor::showAlarmPage(Page page) {
+    // Acknowledged warnings do not take the desktop again.
+    if (alarms_.any() && !acks_.anySounding(alarms_)) return;
+    openOnPage(page);
+}
+
+void Monitor::openOnPage(Page page) {
     MainView& v = ports_.view;
     if (v.isWindowVisible()) return;
     for (int p = 0; p < 4; ++p) {
@@ -334,6 +341,8 @@ void Monitor::pageButtonPressed(int button) {
 }
 
 void Monitor::windowClosedByOval() {
+    // Closing the window while it warns is the user's answer to the warning.
+    acknowledge();
     ports_.view.hideWindow();
     pageChoice_ = PageChoice::None;
     resumePolling();

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "AlarmAcknowledge.h"
 #include "MachineDefaults.h"
 #include "MonitorState.h"
 #include "Ports.h"
@@ -62,8 +63,17 @@ public:
     void pausePolling() override;
     void resumePolling() override;
 
-    // ShowAlarmPage: only while the window is hidden.
+    // ShowAlarmPage: only while the window is hidden and a warning stands
+    // that nobody has acknowledged.
     void showAlarmPage(Page page);
+    // The hidden window shown on a page, asked for by the user.
+    void openOnPage(Page page);
+    // The user has seen the warnings that stand: they stop beeping and no
+    // longer bring the window up, until their channel is normal again.
+    void acknowledge();
+    [[nodiscard]] const AlarmAcknowledge& acknowledgements() const { return acks_; }
+    // Told of each channel the user acknowledged, for the warning log.
+    void setOnAcknowledged(std::function<void(SensorChannel)> heard) { onAcknowledged_ = std::move(heard); }
     // RefreshTrayIcon: flips TrayIconIndex and the record's image.
     void refreshTrayIcon();
     // The three fans' check box states as the core last set or saw them.
@@ -188,6 +198,8 @@ private:
     std::array<bool, kChannelCount> lostSaidPlainly_{};
     std::array<bool, kChannelCount> lostNow_{}, backNow_{};
     bool unwatchedPending_ = false;
+    AlarmAcknowledge acks_;
+    std::function<void(SensorChannel)> onAcknowledged_;
     // Labels that say "no reading": the next good read rewrites them, changed or not.
     std::array<bool, kChannelCount> noReadingShown_{};
 };

@@ -21,6 +21,7 @@ void Monitor::refreshTrayIcon() {
 void Monitor::tmrWarnTick() {
     MainView& v = ports_.view;
     warned_ = false;
+    acks_.follow(alarms_);
     for (int c = 0; c < kChannelCount; ++c) {
         const auto channel = static_cast<SensorChannel>(c);
         // Flags set from outside the rules (the dialogs) get their mark here.
@@ -30,10 +31,12 @@ void Monitor::tmrWarnTick() {
         const ControlRef summary = summaryLabelOf(channel);
         v.setVisible(page, !v.isVisible(page));
         v.setVisible(summary, !v.isVisible(summary));
-        ports_.beeper.simpleBeep();
-        ports_.beeper.simpleBeep();
-        ports_.beeper.simpleBeep();
-        ports_.beeper.standardBeep();
+        if (!acks_.acknowledged(channel)) {
+            ports_.beeper.simpleBeep();
+            ports_.beeper.simpleBeep();
+            ports_.beeper.simpleBeep();
+            ports_.beeper.standardBeep();
+        }
         refreshTrayIcon();
         warned_ = true;
     }
@@ -44,6 +47,11 @@ void Monitor::tmrWarnTick() {
         setTrayTip(tray_, quietTip());
     }
     ports_.tray.modify(tray_);
+}
+
+void Monitor::acknowledge() {
+    for (const SensorChannel channel : acks_.acknowledge(alarms_))
+        if (onAcknowledged_) onAcknowledged_(channel);
 }
 
 // ---- Tray record ---------------------------------------------------------------

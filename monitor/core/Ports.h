@@ -290,6 +290,8 @@ public:
     virtual void menuOn() = 0;
     virtual void menuOff() = 0;
     virtual void menuExit() = 0;
+    virtual void menuOffForHour() {}
+    virtual void menuAcknowledge() {}
     virtual void queryUnload() = 0;  // the session ends: remove the icon (and save)
 };
 

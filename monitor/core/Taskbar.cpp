@@ -134,7 +134,8 @@ void Taskbar::trayMessage(std::uint32_t message) {
     if (message == kLeftButtonDown) {
         openWindow(std::nullopt);
     } else if (message == kRightButtonDown) {
-        if (!ports_.view.isWindowVisible() && !ports_.logo.isVisible()) ports_.tray.popupMenu();
+        // The menu opens while the window stands too, so Off is always in reach.
+        if (!ports_.logo.isVisible()) ports_.tray.popupMenu();
     }
     busy_ = false;
 }
@@ -144,7 +145,7 @@ void Taskbar::openWindow(std::optional<Page> page) {
     if (ports_.logo.isVisible()) ports_.logo.unload();
     if (!on_) return;
     if (page) {
-        monitor_.showAlarmPage(*page);
+        monitor_.openOnPage(*page);
     } else {
         ports_.view.showWindow();
     }
@@ -167,6 +168,7 @@ void Taskbar::alarmNoticeActivated(Page page) {
 }
 
 void Taskbar::menuOn() {
+    endShelf();
     on_ = true;
     ports_.tray.setMenuChecks(true, false);
     TrayIconRecord& r = monitor_.trayRecord();
@@ -179,7 +181,11 @@ void Taskbar::menuOn() {
 }
 
 void Taskbar::menuOff() {
+    endShelf();
     on_ = false;
+    // The window may stand now the menu opens over it; while Off nothing
+    // may resume the polling it would show.
+    if (ports_.view.isWindowVisible()) ports_.view.hideWindow();
     ports_.tray.setMenuChecks(false, true);
     TrayIconRecord& r = monitor_.trayRecord();
     r.hIcon = TrayImage::Off;
@@ -188,6 +194,30 @@ void Taskbar::menuOff() {
     ports_.tmrMonitor.setEnabled(false);
     ports_.tmrWarn.setEnabled(false);
 }
+
+void Taskbar::endShelf() {
+    offUntil_.reset();
+    if (shelfTimer_) shelfTimer_->setEnabled(false);
+}
+
+void Taskbar::menuOffForHour() {
+    menuOff();
+    if (!clock_ || !shelfTimer_) return;
+    offUntil_ = clock_->now() + kShelfSpan;
+    TrayIconRecord& r = monitor_.trayRecord();
+    setTrayTip(r, std::string(kTipOff) + " until " + localClockTime(*offUntil_));
+    ports_.tray.modify(r);
+    shelfTimer_->setEnabled(true);
+    if (onShelf_) onShelf_(offUntil_);
+}
+
+void Taskbar::shelfTick() {
+    if (!offUntil_ || !clock_ || clock_->now() < *offUntil_) return;
+    menuOn();
+    if (onShelf_) onShelf_(std::nullopt);
+}
+
+void Taskbar::menuAcknowledge() { monitor_.acknowledge(); }
 
 void Taskbar::menuExit() {
     ports_.tmrMonitor.setEnabled(false);

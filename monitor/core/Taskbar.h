@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "LocalTime.h"
 #include "Monitor.h"
 
 namespace velmon {
@@ -29,6 +30,21 @@ public:
     void menuOn() override;
     void menuOff() override;
     void menuExit() override;
+    // Off, and On again by itself an hour later; "On" ends it early.
+    void menuOffForHour() override;
+    // The warnings that stand are acknowledged, as closing the window does.
+    void menuAcknowledge() override;
+    // The wall clock and a timer that looks at it while Off for 1 hour; without
+    // them "Off for 1 hour" is plain Off.
+    void setShelfClock(const Clock* clock, Timer* timer) {
+        clock_ = clock;
+        shelfTimer_ = timer;
+    }
+    // The shelf timer's tick: On again once the hour is over.
+    void shelfTick();
+    // Told when Off for 1 hour begins (with its end) and when it ends by itself.
+    void setOnShelf(std::function<void(std::optional<WallTime>)> heard) { onShelf_ = std::move(heard); }
+    [[nodiscard]] std::optional<WallTime> offUntil() const { return offUntil_; }
     // Another start of Velmon asks for the window, as a left click on the
     // icon would: the logo closes and, while On, the main window shows.
     void showWindowRequested();
@@ -59,6 +75,7 @@ private:
     void end(int status);
     void openWindow(std::optional<Page> page);
     void removeIcon();
+    void endShelf();
 
     Ports ports_;
     Monitor& monitor_;
@@ -71,6 +88,10 @@ private:
     int exitStatus_ = 0;
     std::string mbfanPath_;
     std::string boardName_;
+    const Clock* clock_ = nullptr;
+    Timer* shelfTimer_ = nullptr;
+    std::optional<WallTime> offUntil_;
+    std::function<void(std::optional<WallTime>)> onShelf_;
 };
 
 // Startup's messages.
@@ -79,6 +100,7 @@ inline constexpr const char* kConflictMessage =
 inline constexpr const char* kNoChipMessage = "Your mainboard has no LM75/78 chipsets !";
 // The sensor library's source is named wrongly: a setting to mend, not a board.
 inline constexpr int kUnknownSourceStatus = 2;
+inline constexpr auto kShelfSpan = std::chrono::hours(1);
 inline constexpr const char* kExitQuestion = "Do you want to exit Velmora ?";
 
 }  // namespace velmon

@@ -44,4 +44,12 @@ void Dialogs::showSystemInfo() {
     dialog.exec();
 }
 
+void Dialogs::showWarnings() {
+    if (!warnings_) warnings_ = std::make_unique<WarningsDialog>(warningLines_, warningPlace_, mainWindow_);
+    if (warnings_->isVisible()) warnings_->refresh();
+    warnings_->show();
+    warnings_->raise();
+    warnings_->activateWindow();
+}
+
 }  // namespace velmon

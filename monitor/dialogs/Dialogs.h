@@ -10,6 +10,7 @@
 #include "Monitor.h"
 #include "MonitorDialogs.h"
 #include "SystemMemory.h"
+#include "WarningsDialog.h"
 
 namespace velmon {
 
@@ -26,6 +27,13 @@ public:
     // DialogLauncher: each opening builds its dialog anew and runs it modally.
     void showSettings() override;
     void showSystemInfo() override;
+    // "Warnings", not modal: one window, raised when asked for again.
+    void showWarnings() override;
+    // Where "Warnings" reads its lines and which file it names.
+    void setWarningSource(WarningsDialog::Lines lines, std::string where) {
+        warningLines_ = std::move(lines);
+        warningPlace_ = std::move(where);
+    }
     // The Sensors dialog, over the Settings dialog that opens it.
     void showSensors(QWidget* parent);
 
@@ -36,6 +44,9 @@ private:
     Monitor* monitor_ = nullptr;
     window::MainWindow* mainWindow_ = nullptr;
     dialogs::SystemMemory memory_;
+    WarningsDialog::Lines warningLines_;
+    std::string warningPlace_;
+    std::unique_ptr<WarningsDialog> warnings_;
 };
 
 }  // namespace velmon

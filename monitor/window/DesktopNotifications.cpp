@@ -53,11 +53,13 @@ void DesktopNotifications::send(const Text& text) {
     if (!bus().isConnected()) return;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(2));  // critical
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(urgency_));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("velmon"));
-    call << QStringLiteral("Velmon") << static_cast<uint>(id_) << QStringLiteral("dialog-warning") << text.summary
-         << text.body << QStringList{QStringLiteral("default"), QStringLiteral("Open Velmon")} << hints
-         << static_cast<int>(-1);
+    QStringList actions{QStringLiteral("default"), QStringLiteral("Open Velmon")};
+    if (onAcknowledge_) actions << QStringLiteral("acknowledge") << QStringLiteral("Acknowledge");
+    call << QStringLiteral("Velmon") << static_cast<uint>(id_)
+         << (urgency_ >= 2 ? QStringLiteral("dialog-warning") : QStringLiteral("dialog-information")) << text.summary << text.body
+         << actions << hints << static_cast<int>(-1);
     pending_ = true;
     auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &DesktopNotifications::replied);
@@ -99,8 +101,9 @@ void DesktopNotifications::replied(QDBusPendingCallWatcher* watcher) {
 }
 
 void DesktopNotifications::onActionInvoked(uint id, const QString& action) {
-    if (id == 0 || id != id_ || action != QStringLiteral("default")) return;
-    if (onActivated_) onActivated_();
+    if (id == 0 || id != id_) return;
+    if (action == QStringLiteral("default") && onActivated_) onActivated_();
+    else if (action == QStringLiteral("acknowledge") && onAcknowledge_) onAcknowledge_();
 }
 
 void DesktopNotifications::onClosed(uint id, uint) {

@@ -29,6 +29,11 @@ public:
 
     // Runs when the user activates the notification (its default action).
     void setOnActivated(std::function<void()> onActivated) { onActivated_ = std::move(onActivated); }
+    // Offers "Acknowledge" beside the default action, and runs this for it.
+    void setOnAcknowledge(std::function<void()> onAcknowledge) { onAcknowledge_ = std::move(onAcknowledge); }
+    // Critical (2, the default) for warnings, which stay until closed; normal
+    // (1) for news that may expire, such as a warning's end.
+    void setUrgency(unsigned char urgency) { urgency_ = urgency; }
 
     void show(const std::string& summary, const std::string& body) override;
     void close() override;
@@ -59,6 +64,8 @@ private:
     std::optional<QDBusConnection> bus_;
     bool listening_ = false;  // to the server's signals
     std::function<void()> onActivated_;
+    std::function<void()> onAcknowledge_;
+    unsigned char urgency_ = 2;
     std::uint32_t id_ = 0;
     // While a Notify is unanswered its id is unknown: what comes meanwhile
     // waits, so a replacement never opens a second notification.

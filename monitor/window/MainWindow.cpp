@@ -3,7 +3,9 @@
 #include "Art.h"
 #include "Painters.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -274,6 +276,21 @@ void MainWindow::hideEvent(QHideEvent* event) {
     // A window in the tray holds no pictures; they come back when it shows.
     releaseArt();
     QWidget::hideEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closed by the window manager (Alt+F4, a taskbar's close): as the Close
+    // oval, which also acknowledges the warnings that stand.
+    event->ignore();
+    if (hooks_.events) hooks_.events->windowClosedByOval();
+    else hide();
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+    if (!launcher_) return;
+    QMenu menu(this);
+    QAction* warnings = menu.addAction(QStringLiteral("Warnings"));
+    if (menu.exec(event->globalPos()) == warnings) launcher_->showWarnings();
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {

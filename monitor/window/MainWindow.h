@@ -33,6 +33,8 @@ public:
     virtual ~DialogLauncher() = default;
     virtual void showSettings() = 0;
     virtual void showSystemInfo() = 0;
+    // The warning log's last entries, beside the window (not modal).
+    virtual void showWarnings() {}
 };
 
 // The window's shape: the full 600 x 381 rectangle less a 10 x 16 notch at
@@ -114,6 +116,8 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildFrame();

@@ -38,6 +38,10 @@ TrayIcon::TrayIcon() {
     on_->setChecked(true);
     off_ = menu_.addAction(QStringLiteral("Off"));
     off_->setCheckable(true);
+    offForHour_ = menu_.addAction(QStringLiteral("Off for 1 hour"));
+    menu_.addSeparator();
+    acknowledge_ = menu_.addAction(QStringLiteral("Acknowledge"));
+    warnings_ = menu_.addAction(QStringLiteral("Warnings"));
     menu_.addSeparator();
     exit_ = menu_.addAction(QStringLiteral("Exit"));
     // Queued: the handler may run the menu and Exit, which removes the icon,
@@ -78,7 +82,7 @@ void TrayIcon::exportMenu() {
     // right click's rule, so they are greyed and ignored meanwhile.
     QObject::connect(&menu_, &QMenu::aboutToShow, this, [this] {
         const bool allowed = inPopup_ || !menuAllowed_ || menuAllowed_();
-        for (QAction* a : {on_, off_, exit_}) a->setEnabled(allowed);
+        for (QAction* a : {on_, off_, offForHour_, acknowledge_, warnings_, exit_}) a->setEnabled(allowed);
     });
     QObject::connect(&menu_, &QMenu::triggered, this, [this](QAction* action) {
         if (inPopup_) return;  // popupMenu() runs the command itself
@@ -93,6 +97,9 @@ void TrayIcon::chosen(QAction* action) {
     if (!events_) return;
     if (action == on_) events_->menuOn();
     else if (action == off_) events_->menuOff();
+    else if (action == offForHour_) events_->menuOffForHour();
+    else if (action == acknowledge_) events_->menuAcknowledge();
+    else if (action == warnings_ && onWarnings_) onWarnings_();
     else if (action == exit_) events_->menuExit();
 }
 

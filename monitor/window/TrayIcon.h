@@ -1,6 +1,6 @@
 // The tray icon of the hidden tray window: QSystemTrayIcon driven by the
 // record and the add / modify / delete operations the core uses, and the
-// popup menu "On", "Off", "Exit".
+// popup menu "On", "Off", "Off for 1 hour", "Acknowledge", "Warnings", "Exit".
 #pragma once
 
 #include "Ports.h"
@@ -29,9 +29,11 @@ public:
     ~TrayIcon() override;
 
     void setEvents(TaskbarEvents* events) { events_ = events; }
-    // Whether the menu may be used now: neither the main window nor the logo
-    // shown, no earlier click being handled.
+    // Whether the menu may be used now: the logo not shown, no modal dialog,
+    // no earlier click being handled.
     void setMenuAllowed(std::function<bool()> allowed) { menuAllowed_ = std::move(allowed); }
+    // What "Warnings" opens.
+    void setOnWarnings(std::function<void()> show) { onWarnings_ = std::move(show); }
 
     void add(const TrayIconRecord& record) override;
     void modify(const TrayIconRecord& record) override;
@@ -60,8 +62,12 @@ private:
     QMenu menu_;
     QAction* on_ = nullptr;
     QAction* off_ = nullptr;
+    QAction* offForHour_ = nullptr;
+    QAction* acknowledge_ = nullptr;
+    QAction* warnings_ = nullptr;
     QAction* exit_ = nullptr;
     std::function<bool()> menuAllowed_;
+    std::function<void()> onWarnings_;
     bool exported_ = false;
     bool inPopup_ = false;
     bool checkedOn_ = true, checkedOff_ = false;  // as the core last set them

@@ -302,19 +302,21 @@ TEST_F(TaskbarTest, LeftClickShowsTheWindowOnlyWhenOn) {
     EXPECT_FALSE(r.tmrMonitor.enabled);
 }
 
-TEST_F(TaskbarTest, RightClickMenuOnlyWithNothingShown) {
+// The menu opens with the main window shown too (Off is always in reach);
+// only the logo, which holds the timers itself, keeps it closed.
+TEST_F(TaskbarTest, RightClickMenuUnlessTheLogoIsShown) {
     r.settings.values["ShowLogo"] = "0";
     ASSERT_TRUE(r.taskbar.startup());
     r.view.windowVisible = true;
     r.taskbar.trayMessage(516);
-    EXPECT_EQ(r.tray.popups, 0);
+    EXPECT_EQ(r.tray.popups, 1);
     r.view.windowVisible = false;
     r.logo.visible = true;
     r.taskbar.trayMessage(516);
-    EXPECT_EQ(r.tray.popups, 0);
+    EXPECT_EQ(r.tray.popups, 1);
     r.logo.visible = false;
     r.taskbar.trayMessage(516);
-    EXPECT_EQ(r.tray.popups, 1);
+    EXPECT_EQ(r.tray.popups, 2);
 }
 
 TEST_F(TaskbarTest, OtherMessagesDoNothing) {

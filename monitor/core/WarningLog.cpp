@@ -1,0 +1,225 @@
+#include "WarningLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "AlarmNotice.h"
+#include "Texts.h"
+
+namespace velmon {
+namespace {
+
+constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// Makes each missing folder of path with mode 0700, as state folders are.
+int makeFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+        if (slash == std::string::npos) return 0;
+    }
+}
+
+// The last bytes of a file, at most limit of them; the first line is
+// dropped when the cut falls inside it.
+std::string tailOf(const std::string& path, std::uintmax_t limit) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    const auto take = static_cast<std::streamoff>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(size), limit));
+    in.seekg(size - take);
+    std::string text(static_cast<std::size_t>(take), '\0');
+    in.read(text.data(), take);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (take < size) {
+        const std::size_t nl = text.find('\n');
+        text.erase(0, nl == std::string::npos ? text.size() : nl + 1);
+    }
+    return text;
+}
+
+// How far a reading lies past its threshold, in the channel's unit; the
+// larger, the worse.
+double pastThreshold(SensorChannel channel, const ChannelReadings& r, const WarningThresholds& t) {
+    const int c = static_cast<int>(channel);
+    if (c < kFanCount) return static_cast<double>(t.fan[at(c)]) - r.fan[at(c)];
+    if (c < kFanCount + kTempCount) return static_cast<double>(r.temp[at(c - kFanCount)]) - t.temp[at(c - kFanCount)];
+    const std::size_t i = at(c - kFanCount - kTempCount);
+    const double v = r.rounded[i];
+    return std::max(static_cast<double>(t.volDn[i]) - v, v - static_cast<double>(t.volUp[i]));
+}
+
+}  // namespace
+
+std::string warningLogFolder(const std::function<std::string(const char*)>& env) {
+    if (const std::string state = env("XDG_STATE_HOME"); !state.empty() && state.front() == '/')
+        return state + "/Velmon";
+    if (const std::string home = env("HOME"); !home.empty()) return home + "/.local/state/Velmon";
+    return {};
+}
+
+std::string warningLogFolder() {
+    return warningLogFolder([](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::string(v) : std::string();
+    });
+}
+
+WarningLogFile::WarningLogFile(std::string folder, std::function<void(const std::string&)> report,
+                               std::uintmax_t limit)
+    : folder_(std::move(folder)), report_(std::move(report)), limit_(limit) {
+    if (!folder_.empty()) path_ = folder_ + "/warnings.log";
+}
+
+bool WarningLogFile::fail(const std::string& what, int error) {
+    failed_ = true;
+    if (report_)
+        report_("velmon: the warning log " + what + ": " + std::strerror(error) +
+                "; warnings are not logged until Velmon starts again");
+    return false;
+}
+
+void WarningLogFile::append(const std::string& text) {
+    if (failed_) return;
+    if (path_.empty()) {
+        failed_ = true;
+        if (report_) report_("velmon: neither XDG_STATE_HOME nor HOME is set; warnings are not logged");
+        return;
+    }
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    line += '\n';
+    if (const int error = makeFolders(folder_); error != 0) {
+        fail("folder " + folder_ + " cannot be made", error);
+        return;
+    }
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        fail(path_ + " cannot be opened", errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) + line.size() > limit_) {
+        ::close(fd);
+        if (::rename(path_.c_str(), (path_ + ".1").c_str()) != 0) {
+            fail(path_ + " cannot be rolled over", errno);
+            return;
+        }
+        fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            fail(path_ + " cannot be opened", errno);
+            return;
+        }
+    }
+    // One write: in append mode it lands whole at the end, or not at all.
+    ssize_t written = -1;
+    do {
+        written = ::write(fd, line.data(), line.size());
+    } while (written < 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
+    if (written < 0) {
+        fail(path_ + " cannot be written", error);
+    } else if (static_cast<std::size_t>(written) != line.size()) {
+        // The disk filled in the middle: what is there must not pass for a line.
+        fail(path_ + " is full", ENOSPC);
+    }
+}
+
+std::vector<std::string> WarningLogFile::recent(std::size_t count) const {
+    std::vector<std::string> lines;
+    if (path_.empty()) return lines;
+    for (const std::string& file : {path_, path_ + ".1"}) {
+        const std::string text = tailOf(file, limit_);
+        std::size_t end = text.size();
+        // A last line without its break was cut by a crash of another writer: skip it.
+        if (end > 0 && text[end - 1] != '\n') end = text.rfind('\n', end - 1) == std::string::npos ? 0 : text.rfind('\n', end - 1) + 1;
+        while (end > 0 && lines.size() < count) {
+            const std::size_t stop = end - 1;  // the line's break
+            const std::size_t prev = stop == 0 ? std::string::npos : text.rfind('\n', stop - 1);
+            const std::size_t begin = prev == std::string::npos ? 0 : prev + 1;
+            if (stop > begin) lines.push_back(text.substr(begin, stop - begin));
+            end = begin;
+        }
+        if (lines.size() >= count) break;
+    }
+    return lines;
+}
+
+// ---- Recorder --------------------------------------------------------------------
+
+std::string logReadingText(SensorChannel channel, const ChannelReadings& r) {
+    const int c = static_cast<int>(channel);
+    if (c < kFanCount) return fanText(r.fan[at(c)]) + " RPM";
+    if (c < kFanCount + kTempCount) return std::to_string(r.temp[at(c - kFanCount)]) + " \u00B0C";
+    return voltText(r.rounded[at(c - kFanCount - kTempCount)]) + " V";
+}
+
+std::string logThresholdText(SensorChannel channel, const WarningThresholds& t) {
+    const int c = static_cast<int>(channel);
+    if (c < kFanCount) return "threshold " + fanText(t.fan[at(c)]) + " RPM";
+    if (c < kFanCount + kTempCount) return "threshold " + std::to_string(t.temp[at(c - kFanCount)]) + " \u00B0C";
+    const std::size_t i = at(c - kFanCount - kTempCount);
+    return "thresholds " + voltText(t.volDn[i]) + " V and " + voltText(t.volUp[i]) + " V";
+}
+
+std::string backToNormalText(SensorChannel channel, std::chrono::seconds lasted) {
+    return std::string(channelName(channel)) + " back to normal after " + spanText(lasted);
+}
+
+void WarningRecorder::line(const std::string& text) {
+    if (write_) write_(isoLocalTime(clock_.now()) + " " + text);
+}
+
+std::vector<std::string> WarningRecorder::update(const AlarmState& alarms, const ChannelReadings& readings,
+                                                 const WarningThresholds& thresholds,
+                                                 const std::array<bool, kChannelCount>& noReading) {
+    std::vector<std::string> ended;
+    const WallTime now = clock_.now();
+    for (int c = 0; c < kChannelCount; ++c) {
+        const auto channel = static_cast<SensorChannel>(c);
+        Open& open = open_[at(c)];
+        const std::string what = std::string(channelName(channel)) + ": ";
+        if (alarms.flags[at(c)]) {
+            const double past = pastThreshold(channel, readings, thresholds);
+            if (!open.active) {
+                open = {true, now, past, logReadingText(channel, readings)};
+                line("warning " + what + open.worstText + ", " + logThresholdText(channel, thresholds));
+            } else if (past > open.worst) {
+                open.worst = past;
+                open.worstText = logReadingText(channel, readings);
+            }
+            continue;
+        }
+        if (!open.active) continue;
+        open.active = false;
+        const auto lasted = std::chrono::duration_cast<std::chrono::seconds>(now - open.since);
+        const bool lost = noReading[at(c)];
+        line(std::string(lost ? "ended " : "normal ") + what + (lost ? std::string("no reading") : logReadingText(channel, readings)) +
+             ", " + logThresholdText(channel, thresholds) + ", peak " + open.worstText + ", lasted " + spanText(lasted));
+        if (!lost) ended.push_back(backToNormalText(channel, lasted));
+    }
+    return ended;
+}
+
+void WarningRecorder::acknowledged(SensorChannel channel, const ChannelReadings& readings,
+                                   const WarningThresholds& thresholds) {
+    line("acknowledged " + std::string(channelName(channel)) + ": " + logReadingText(channel, readings) + ", " +
+         logThresholdText(channel, thresholds));
+}
+
+void WarningRecorder::offUntil(std::optional<WallTime> until) {
+    if (until) line("off for 1 hour, until " + isoLocalTime(*until));
+    else line("on again after 1 hour off");
+}
+
+}  // namespace velmon

@@ -1,0 +1,93 @@
+// The warning log: $XDG_STATE_HOME/Velmon/warnings.log, one line for each
+// warning's start and end, each acknowledgement and each "Off for 1 hour".
+// Lines are appended whole, each with one write in append mode, so a crash
+// leaves no half line; at about 1 MB the file becomes warnings.log.1 (the one
+// old file kept). A folder that cannot be written is said once, and the log
+// then stays silent for the run: no retries at every warning.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "LocalTime.h"
+#include "MonitorState.h"
+
+namespace velmon {
+
+inline constexpr std::uintmax_t kWarningLogLimit = 1024 * 1024;
+
+// The log's folder: $XDG_STATE_HOME/Velmon, else $HOME/.local/state/Velmon
+// (a relative XDG_STATE_HOME is ignored, as the base directory rules say);
+// empty when neither is known. env answers an environment variable, "" when unset.
+std::string warningLogFolder(const std::function<std::string(const char*)>& env);
+// The same from the process environment.
+std::string warningLogFolder();
+
+class WarningLogFile {
+public:
+    // report hears the one message about a log that cannot be written.
+    WarningLogFile(std::string folder, std::function<void(const std::string&)> report,
+                   std::uintmax_t limit = kWarningLogLimit);
+
+    // Appends text as one line (line breaks inside become blanks).
+    void append(const std::string& text);
+    // The last lines, newest first, from the log and then its old file.
+    [[nodiscard]] std::vector<std::string> recent(std::size_t count) const;
+    [[nodiscard]] const std::string& path() const { return path_; }
+    // The log could not be written and is given up for this run.
+    [[nodiscard]] bool failed() const { return failed_; }
+
+private:
+    bool fail(const std::string& what, int error);
+
+    std::string folder_;
+    std::string path_;
+    std::function<void(const std::string&)> report_;
+    std::uintmax_t limit_;
+    bool failed_ = false;
+};
+
+// Turns the alarm flags, as they stand after each alert tick, into the log's
+// lines: when a channel's warning began and ended, with its reading and
+// threshold, and at the end its worst reading and how long it lasted.
+class WarningRecorder {
+public:
+    using Write = std::function<void(const std::string&)>;
+    WarningRecorder(const Clock& clock, Write write) : clock_(clock), write_(std::move(write)) {}
+
+    // noReading marks channels whose sensor gives no reading now: their
+    // warning ends, but they are not "back to normal". Returns one text per
+    // warning that ended back to normal, for a notification.
+    std::vector<std::string> update(const AlarmState& alarms, const ChannelReadings& readings,
+                                    const WarningThresholds& thresholds,
+                                    const std::array<bool, kChannelCount>& noReading = {});
+    void acknowledged(SensorChannel channel, const ChannelReadings& readings, const WarningThresholds& thresholds);
+    // Off for 1 hour until the time given; nothing: On again by itself.
+    void offUntil(std::optional<WallTime> until);
+
+private:
+    struct Open {
+        bool active = false;
+        WallTime since{};
+        double worst = 0;      // how far past its threshold the reading went
+        std::string worstText;  // that reading, as shown
+    };
+    void line(const std::string& text);
+
+    const Clock& clock_;
+    Write write_;
+    std::array<Open, kChannelCount> open_{};
+};
+
+// "0 RPM", "85 °C", "5.6 V": a channel's reading as the log says it.
+std::string logReadingText(SensorChannel channel, const ChannelReadings& readings);
+// "threshold 2800 RPM", "thresholds 4.5 V and 5.5 V".
+std::string logThresholdText(SensorChannel channel, const WarningThresholds& thresholds);
+// "CPU Fan back to normal after 2 min 10 s".
+std::string backToNormalText(SensorChannel channel, std::chrono::seconds lasted);
+
+}  // namespace velmon
