@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
         std::fflush(stderr);
     };
     settings.setReport(toStderr);
-    // Said with the damaged file's word once notifications stand, after startup.
+    // What the settings have to say (damage, intervals) waits until the
+    // notifications stand, after startup.
     settings.holdReports();
     Monitor* monitor = nullptr;
     AlarmNotifier* alarmNotice = nullptr;

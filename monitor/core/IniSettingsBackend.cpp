@@ -67,8 +67,9 @@ QString keepAside(const QString& path, const std::string& bytes, bool move) {
             if (move || !info.isFile()) continue;
             // bytes may be the start of a file too large to be read whole.
             QFile old(name);
+            const QByteArray found(bytes.data(), static_cast<qsizetype>(bytes.size()));
             if (old.open(QIODevice::ReadOnly) && old.size() == QFileInfo(path).size() &&
-                old.read(static_cast<qint64>(bytes.size())) == QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))) {
+                old.read(found.size()) == found) {
                 return name;
             }
             continue;
@@ -161,11 +162,13 @@ std::string IniSettingsBackend::keepDamagedFile() {
                 lines += (lines.empty() ? "" : ", ") + std::to_string(n);
                 ++listed;
             }
-            if (listed < text_.skippedCount()) lines += " and " + std::to_string(text_.skippedCount() - listed) + " more";
+            if (listed < text_.skippedCount())
+                lines += " and " + std::to_string(text_.skippedCount() - listed) + " more";
             damage = "has lines that could not be read (" + lines + "); they are skipped";
         }
         if (text_.truncated()) {
-            damage += std::string(damage.empty() ? "" : ", and ") + "is larger than a settings file can be; only its first " +
+            damage += std::string(damage.empty() ? "" : ", and ") +
+                      "is larger than a settings file can be; only its first " +
                       std::to_string(SettingsText::kMaxBytes >> 20) + " MiB are read";
         }
         say("velmon: the settings file " + path_ + " " + damage +

@@ -107,9 +107,10 @@ std::int16_t SettingsStore::readInterval(const std::string& key, std::int16_t de
     if (!text) return defaultValue;
     if (const auto v = parseInt16(*text); v && *v >= kMinInterval && *v <= kMaxInterval) return *v;
     // An hour between readings would leave a CPU at 99 C unwarned for an hour.
-    backend_.note("velmon: " + key + "=" + *text + " in Velmon.ini is not an interval of " + std::to_string(kMinInterval) +
-                  " to " + std::to_string(kMaxInterval) + " seconds; Velmon reads every " + std::to_string(defaultValue) +
-                  " seconds instead. Settings sets the interval.");
+    const std::string shown = text->size() > 24 ? text->substr(0, 24) + "..." : *text;
+    backend_.note("velmon: " + key + "=" + shown + " in Velmon.ini is not an interval of " +
+                  std::to_string(kMinInterval) + " to " + std::to_string(kMaxInterval) + " seconds; Velmon reads every " +
+                  std::to_string(defaultValue) + " seconds instead. Settings sets the interval.");
     return defaultValue;
 }
 
