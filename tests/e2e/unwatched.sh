@@ -108,6 +108,11 @@ machine amd-nct6798
 start "source = hwmon\ncpu_temp = k10temp-pci-00c3/temp7\n"
 expect_unwatched "CPU Temperature not watched: zorv.conf names k10temp-pci-00c3" \
     "CPU Temperature not watched: zorv.conf names k10temp-pci-00c3/temp7, not there" "Velmora: not watching"
+# zorvread --check says the same without Velmon, and ends non-zero.
+check="$(XDG_CONFIG_HOME="$E2E_TMP/config" "$VELMON_STAGE_DIR/zorvread" --check)" && e2e_fail "$row: zorvread --check ended 0"
+grep -qxF "  cpu_temp: zorv.conf names k10temp-pci-00c3/temp7, not there" <<<"$check" ||
+    e2e_fail "$row: zorvread --check says: $check"
+echo "ok: $row: zorvread --check says it too"
 
 row="the CPU sensor stuck at -128 C"
 machine amd-nct6798

@@ -401,14 +401,16 @@ TEST(HwmonSource, AnEditThatNamesNothingKeepsTheSensorTheChannelRead) {
 }
 
 // An LM78 read without lm78.conf: the pins' voltages. The four scaled rails
-// fail their reads and say why; the others read on.
+// answer them as failed reads and say why; the others read on.
 TEST(HwmonSource, AnLm78WithoutComputeLinesReadsNoScaledRail) {
     auto board = lm78Board();
     for (auto [f, v] : {std::pair{"in3", 2.976}, {"in4", 3.158}, {"in5", 3.451}, {"in6", 3.322}})
         board->values[std::string("lm78-isa-0290/") + f] = v;
     HwmonSource s(std::move(board), Config{});
-    for (Channel c : {Channel::In3, Channel::In4, Channel::In5, Channel::In6}) {
-        EXPECT_EQ(s.read(c), 0);
+    // The pin voltage as it always came, flagged as no reading.
+    const std::pair<Channel, int> pins[] = {{Channel::In3, 2976}, {Channel::In4, 3158}, {Channel::In5, 3451}, {Channel::In6, 3322}};
+    for (auto [c, mv] : pins) {
+        EXPECT_EQ(s.read(c), mv);
         EXPECT_EQ(s.watchTrouble()[static_cast<std::size_t>(c)], kNoComputeLines);
     }
     EXPECT_EQ(s.readFailures(), 0xFu << 8);

@@ -51,6 +51,9 @@ TEST(TrayIcon, AddModifyRemoveFollowTheRecord) {
     tray.modify(recordWith("System is in warning state", TrayImage::Alert));
     EXPECT_EQ(tray.image(), TrayImage::Alert);
     EXPECT_EQ(tray.toolTip(), "System is in warning state");
+    tray.modify(recordWith("CPU Temperature not watched: stuck at -128 C", TrayImage::Unwatched));
+    EXPECT_EQ(tray.image(), TrayImage::Unwatched);
+    EXPECT_EQ(tray.toolTip(), "CPU Temperature not watched: stuck at -128 C");
     tray.remove(recordWith("", TrayImage::Normal));
     EXPECT_FALSE(tray.isShown());
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +73,32 @@ TEST_F(ZorvreadList, AnUnknownSourceIsNamedAndRefused) {
                            " --list >/dev/null 2>&1")
                               .c_str()),
               0);
+}
+
+// zorvread --check says what Velmon would say is not watched, from zorv.conf
+// as it stands, and ends non-zero when something names nothing.
+TEST_F(ZorvreadList, CheckSaysWhatNamesNothingWithoutVelmon) {
+    const fs::path readings = work / "readings", conf = work / "zorv/zorv.conf";
+    std::ofstream(readings) << "cpu_temp = 47\nmb_temp = -128\n";
+    fs::create_directories(conf.parent_path());
+    const struct {
+        std::string conf;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"source = file:" + readings.string() + "\n", 1, "  mb_temp: stuck at -128 C\n"},
+        {"source = hwmonn\n", 1, "names nothing that reads: Unknown sensor source \"hwmonn\" (from " + conf.string()},
+        {"source = file:/nonexistent\n", 1, "names nothing that reads: The readings file /nonexistent"},
+        {"source = sim\n", 0, "every line names a sensor that reads\n"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(conf) << c.conf;
+        const std::string command = "XDG_CONFIG_HOME=" + work.string() + " " + zorvread + " --check";
+        const std::string text = run(command);
+        EXPECT_NE(text.find(c.said), std::string::npos) << c.conf << text;
+        const int rc = std::system((command + " >/dev/null 2>&1").c_str());
+        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, c.status) << c.conf << text;
+    }
 }
 
 }  // namespace

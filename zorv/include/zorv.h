@@ -83,7 +83,7 @@ ZORV_API int32_t ZORV_CALL GetChannelMask(void);
 
 /* Which channels' last read failed: bit i set (GetChannelMask's order) when
  * the most recent read of channel i could not be made, so the 0 it answered
- * is no reading:
+ * is no reading (or gave a value no sensor can have, see GetWatchTrouble):
  *   file:   the file no longer sets the name (or cannot be read at all)
  *   hwmon   the chip feature does not read (a driver unloaded, a chip gone
  *           at suspend); the chips are then detected anew, and a chip that
@@ -224,7 +224,8 @@ ZORV_API int32_t ZORV_CALL ReloadSensors(void);
  *                  (lm78.conf: the board's libsensors configuration) an
  *                  lm78, lm79 or w83781d read without its compute lines
  *                  (a negative rail reads its pin's positive voltage): in3 ..
- *                  in6 fail their reads until the configuration is there (it
+ *                  in6 answer the pin voltage as before, but as failed reads
+ *                  (GetReadFailures), until the configuration is there (it
  *                  is read again when the configuration changes)
  * A channel whose read failed for none of these (a chip gone) has no line.
  * buffer: caller-owned, size bytes; receives as many whole lines as fit,

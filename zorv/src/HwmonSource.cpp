@@ -190,9 +190,13 @@ std::int16_t HwmonSource::read(Channel channel) {
     };
     auto v = value();
     if (!v && redetect(false)) v = value();
-    // Pin voltages are no rails: judged nothing until the compute lines are there.
-    if (rawRails_ && isRailOfLm78(channel) && !map_.fromUser[at]) v.reset();
     if (v) v = *v * map_.factor[at];
+    // A pin voltage is no rail: it is answered as always, but as a failed
+    // read, so that it is judged nothing until the compute lines are there.
+    if (v && rawRails_ && isRailOfLm78(channel) && !map_.fromUser[at]) {
+        noteRead(channel, false);
+        return toExportUnits(channel, *v);
+    }
     // The LM78 board's values are taken as they come, as they always were.
     v = lm78Board_ ? (noteRead(channel, v.has_value()), v) : judged(channel, v);
     return v ? toExportUnits(channel, *v) : 0;
