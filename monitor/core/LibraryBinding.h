@@ -67,6 +67,10 @@ public:
     bool reloadSensors() override;
     // GetReadFailures, optional too: without it a failed read is a reading of 0.
     std::int32_t readFailures() override;
+    // GetFanDrive and GetMachineKind, optional: without them no drive is
+    // known and the machine is taken for the board.
+    std::optional<int> fanDrive(int fan) override;
+    bool todaysMachine() override;
 
 private:
     // GetSourceError's result and text.

@@ -72,6 +72,15 @@ public:
     // Bit i set when the last read of channel i failed: the 0 it gave is no
     // reading. A library that does not say never fails.
     virtual std::int32_t readFailures() { return 0; }
+    // The duty of a fan's drive now, 0 (off) .. 255 (full); nothing where no
+    // drive is known, which is the board's case and a library's that cannot tell.
+    virtual std::optional<int> fanDrive(int fan) {
+        static_cast<void>(fan);
+        return std::nullopt;
+    }
+    // True on a machine of today, where implausible samples are held and
+    // alarms have an on-delay and a deadband; the board keeps its immediate rule.
+    virtual bool todaysMachine() { return false; }
 };
 
 // libzorvahd, bound by name.

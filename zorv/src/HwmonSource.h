@@ -40,6 +40,10 @@ public:
     std::vector<SensorInfo> sensors() override;
     ChannelStates channelStates() override;
     [[nodiscard]] bool mapsSensors() const override { return true; }
+    // The pwmN beside the fanN a fan channel reads (see HwmonDrive.h).
+    std::optional<int> fanDrive(Channel channel) override;
+    // Any chip but the LM78 family's.
+    bool todaysMachine() override;
 
     [[nodiscard]] const ResolvedMap& map() const { return map_; }
     [[nodiscard]] const Backend& backend() const { return *backend_; }

@@ -58,6 +58,12 @@ public:
     [[nodiscard]] virtual bool mapsSensors() const { return false; }
     // Bit i set when the last read of channel i failed; that read answered 0.
     [[nodiscard]] std::uint32_t readFailures() const { return failures_; }
+    // The duty (0 off .. 255 full) of the drive of a fan channel, read now;
+    // nothing where no drive is known (the simulated and the LM78 board).
+    virtual std::optional<int> fanDrive(Channel) { return std::nullopt; }
+    // Whether readings come from a machine of today, where implausible samples
+    // are held and alarms wait an on-delay; false for the system's own board.
+    virtual bool todaysMachine() { return false; }
 
 protected:
     void noteRead(Channel channel, bool ok) {
@@ -113,6 +119,10 @@ public:
     std::int16_t read(Channel channel) override;
     // The channels the file names now.
     std::uint32_t channelMask() override;
+    // "cpu_fan_drive = 150": the fan's drive, 0 .. 255.
+    std::optional<int> fanDrive(Channel channel) override;
+    // "machine = today": the file stands for a machine of today.
+    bool todaysMachine() override;
 
 private:
     std::string path_;
