@@ -60,7 +60,7 @@ AlarmTimingFrame::AlarmTimingFrame(dialogs::SettingsRules& rules, QWidget* paren
         const bool fan = kind == ChannelKind::Fan;
         band->setRange(0, fan ? kMaxFanDeadband : kMaxTempDeadband);
         band->setSingleStep(fan ? 50 : 1);
-        band->setSuffix(fan ? QStringLiteral(" RPM") : QStringLiteral(" C"));
+        band->setSuffix(fan ? QStringLiteral(" RPM") : QStringLiteral(" \u00B0C"));
         band->setGeometry(340, top, 80, 22);
         band->setValue(fan ? timing.fanDeadband : timing.tempDeadband);
         band->setToolTip(bandTip);

@@ -65,6 +65,14 @@ TEST_F(Folder, TheDutyOfPwmBesideTheFan) {
     EXPECT_EQ(readFanDrive(dir_.string(), 0), std::nullopt);
 }
 
+TEST(FanNumber, TheLastNumberOfASysfsFile) {
+    EXPECT_EQ(lastNumberIn("128\n"), 128);
+    EXPECT_EQ(lastNumberIn("FAN_ZERO_RPM_ENABLE:\n1\n"), 1);
+    EXPECT_EQ(lastNumberIn(""), std::nullopt);
+    EXPECT_EQ(lastNumberIn("none\n"), std::nullopt);
+    EXPECT_EQ(lastNumberIn("99999999999999999999"), 1000000);
+}
+
 TEST(FanNumber, OfFanFeaturesOnly) {
     EXPECT_EQ(fanNumberOf("fan1"), 1);
     EXPECT_EQ(fanNumberOf("fan12"), 12);

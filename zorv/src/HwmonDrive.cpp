@@ -9,10 +9,11 @@
 namespace zorv::hwmon {
 namespace {
 
-// The last whole number in a sysfs file ("2\n", or amdgpu's
-// "FAN_ZERO_RPM_ENABLE:\n1\n"); nothing when there is none.
-std::optional<long> lastNumber(const std::string& path) {
-    const std::string text = readSmallFile(path);
+std::optional<long> lastNumber(const std::string& path) { return lastNumberIn(readSmallFile(path)); }
+
+}  // namespace
+
+std::optional<long> lastNumberIn(std::string_view text) {
     std::optional<long> out;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -29,8 +30,6 @@ std::optional<long> lastNumber(const std::string& path) {
     }
     return out;
 }
-
-}  // namespace
 
 std::optional<int> fanNumberOf(const std::string& feature) {
     constexpr std::string_view prefix = "fan";

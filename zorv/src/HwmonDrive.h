@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zorv::hwmon {
 
@@ -16,6 +17,10 @@ namespace zorv::hwmon {
 //                                stop the fan whatever pwm1 says, so 0
 // Nothing when the folder has no readable pwmN for fanN.
 std::optional<int> readFanDrive(const std::string& chipFolder, int fanNumber);
+
+// The last whole number in a sysfs file's text ("2\n", or amdgpu's
+// "FAN_ZERO_RPM_ENABLE:\n1\n"), at most 1000000; nothing when there is none.
+std::optional<long> lastNumberIn(std::string_view text);
 
 // N of "fanN"; nothing for another feature name.
 std::optional<int> fanNumberOf(const std::string& feature);
