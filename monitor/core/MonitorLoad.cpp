@@ -53,7 +53,6 @@ void Monitor::load() {
     for (int i = 0; i < kVoltCount; ++i) {
         if (!watch_.volt(i)) continue;
         if (!health_.failed(voltChannel(i))) v.setText({Ctl::VoltSummaryValue, i}, voltText(readings_.rounded[at(i)]));
-        if (!health_.failed(voltChannel(i))) takeSample(voltChannel(i));
         shown_.rounded[at(i)] = readings_.rounded[at(i)];
     }
     for (int i = 0; i < kVoltCount; ++i) {
