@@ -5,12 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "HwmonDrive.h"
 #include "HwmonMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorv::hwmon;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     (void)parseFeatureTarget(text);
+    // A pwm file's text, and a feature name.
+    (void)lastNumberIn(text);
+    (void)fanNumberOf(std::string(text.substr(0, 64)));
     static const std::vector<ChipInfo> chips = {
         {"lm78-isa-0290", "lm78", {{"fan1", "fan1"}, {"in4", "+12V"}, {"temp1", "temp1"}}},
         {"lm75-i2c-0-48", "lm75", {{"temp1", "temp1"}}},

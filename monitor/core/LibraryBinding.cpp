@@ -172,6 +172,21 @@ std::int32_t ZorvSensorPort::readFailures() {
     return fn == nullptr ? 0 : fn() & kAllChannels;
 }
 
+std::optional<int> ZorvSensorPort::fanDrive(int fan) {
+    using DriveFn = std::int32_t (*)(std::int32_t);
+    const auto fn = asFunction<DriveFn>(lib_.optionalSymbol("GetFanDrive"));
+    if (fn == nullptr || fan < 0 || fan > 2) return std::nullopt;
+    const std::int32_t duty = fn(fan);
+    if (duty < 0 || duty > 255) return std::nullopt;
+    return static_cast<int>(duty);
+}
+
+bool ZorvSensorPort::todaysMachine() {
+    using KindFn = std::int32_t (*)();
+    const auto fn = asFunction<KindFn>(lib_.optionalSymbol("GetMachineKind"));
+    return fn != nullptr && fn() == 1;
+}
+
 std::optional<ChannelDefault> ZorvSensorPort::channelDefault(SensorChannel channel) {
     using DefaultFn = std::int32_t (*)(std::int32_t, std::int32_t*, std::int32_t*);
     const auto fn = asFunction<DefaultFn>(lib_.optionalSymbol("GetChannelDefault"));

@@ -69,6 +69,10 @@ public:
     std::int32_t readFailures() override;
     // GetWatchTrouble, optional as well: without it nothing is said beyond lost sensors.
     std::optional<WatchTrouble> watchTrouble() override;
+    // GetFanDrive and GetMachineKind, optional: without them no drive is
+    // known and the machine is taken for the board.
+    std::optional<int> fanDrive(int fan) override;
+    bool todaysMachine() override;
 
 private:
     // GetSourceError's result and text.

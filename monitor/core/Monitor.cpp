@@ -58,6 +58,8 @@ Verdict Monitor::verdict(SensorChannel channel) const {
     const int c = static_cast<int>(channel);
     // A failed read is no reading: nothing to judge.
     if (health_.failed(channel)) return Verdict::Unjudged;
+    // A fan stopped by design is not failed (see AlarmRules.h).
+    if (c < kFanCount && fanStopOf(readings_.fan[at(c)], drive_[at(c)]) == FanStop::ByDesign) return Verdict::Normal;
     if (c < kFanCount)
         return fanVerdict(readings_.fan[at(c)], thresholds_.fan[at(c)], thresholds_.installed[at(c)]);
     if (c < kFanCount + kTempCount) {
@@ -84,6 +86,7 @@ bool Monitor::noteRead(SensorChannel channel, std::int32_t failures) {
     const bool failed = ((failures >> static_cast<int>(channel)) & 1) != 0;
     switch (health_.note(channel, failed)) {
     case HealthChange::Lost:
+        forgetSamples(channel);
         // Its warning, if it had one, rested on readings that are gone; the
         // word that the sensor is lost takes its place.
         if (alarms_.flags[at(static_cast<int>(channel))]) clearAlarm(channel);
@@ -109,14 +112,17 @@ void Monitor::tmrMonitorTick() {
     counters_.temp = static_cast<std::int16_t>(counters_.temp + 1);
     counters_.volt = static_cast<std::int16_t>(counters_.volt + 1);
     if (counters_.fan >= intervals_.fan) {
+        elapsed_ = counters_.fan;
         runFanGroup();
         counters_.fan = 0;
     }
     if (counters_.temp >= intervals_.temp) {
+        elapsed_ = counters_.temp;
         runTempGroup();
         counters_.temp = 0;
     }
     if (counters_.volt >= intervals_.volt) {
+        elapsed_ = counters_.volt;
         runVoltGroup();
         counters_.volt = 0;
     }
@@ -138,6 +144,12 @@ void Monitor::showFanState(int f, std::int16_t speed, bool firstReading) {
         v.setVisible({Ctl::FanDial, f}, true);
         v.setVisible({Ctl::FanCheck, f}, false);
         v.setVisible({Ctl::FanInstLabel, f}, false);
+    } else if (thresholds_.installed[at(f)] && fanStopped(f)) {
+        // Stopped by design: it is there, so the box that says it is not stays away.
+        if (firstReading) return;
+        v.setVisible({Ctl::FanDial, f}, true);
+        v.setVisible({Ctl::FanCheck, f}, false);
+        v.setVisible({Ctl::FanInstLabel, f}, false);
     } else if (thresholds_.installed[at(f)]) {
         // A stopped fan offers the box that says it is not there.
         setChecked(f, false);
@@ -154,16 +166,23 @@ void Monitor::readFan(int f) {
     MainView& v = ports_.view;
     const std::int16_t speed = ports_.sensor.read(fanChannel(f));
     if (noteRead(fanChannel(f), ports_.sensor.readFailures())) return;
+    const std::optional<int> drive = ports_.sensor.fanDrive(f);
+    // A held sample leaves the reading, its drive and the labels as they were.
+    if (holdSample(fanChannel(f), speed, drive)) return;
     readings_.fan[at(f)] = speed;
-    if (speed != shown_.fan[at(f)] || noReadingShown_[at(f)]) {
+    drive_[at(f)] = drive;
+    takeSample(fanChannel(f));
+    const bool stopped = fanStopped(f);
+    if (speed != shown_.fan[at(f)] || noReadingShown_[at(f)] || stopped != stoppedShown_[at(f)]) {
         noReadingShown_[at(f)] = false;
-        v.setText({Ctl::FanSpeedLabel, f}, fanText(speed));
-        v.setText({Ctl::FanSummaryValue, f}, fanText(speed));
+        stoppedShown_[at(f)] = stopped;
+        v.setText({Ctl::FanSpeedLabel, f}, fanShownText(f));
+        v.setText({Ctl::FanSummaryValue, f}, fanShownText(f));
         v.drawFanNeedle(f, speed);
         shown_.fan[at(f)] = speed;
     }
     showFanState(f, speed, false);
-    if (evaluate(fanChannel(f))) showAlarmPage(Page::Fan);
+    if (judgeRead(fanChannel(f))) showAlarmPage(Page::Fan);
 }
 
 void Monitor::runTempGroup() {
@@ -175,7 +194,9 @@ void Monitor::runTempGroup() {
     const std::int32_t failures = ports_.sensor.readFailures();
     for (int g = 0; g < kTempCount; ++g) {
         if (!watch_.temp(g) || noteRead(tempChannel(g), failures)) continue;
+        if (holdSample(tempChannel(g), read[at(g)], std::nullopt)) continue;
         readings_.temp[at(g)] = read[at(g)];
+        takeSample(tempChannel(g));
         const auto c = at(static_cast<int>(tempChannel(g)));
         if (readings_.temp[at(g)] == shown_.temp[at(g)] && !noReadingShown_[c]) continue;
         noReadingShown_[c] = false;
@@ -186,7 +207,7 @@ void Monitor::runTempGroup() {
         shown_.temp[at(g)] = readings_.temp[at(g)];
     }
     for (int g = 0; g < kTempCount; ++g) {
-        if (evaluate(tempChannel(g))) showAlarmPage(Page::Temp);
+        if (judgeRead(tempChannel(g))) showAlarmPage(Page::Temp);
     }
 }
 
@@ -198,8 +219,12 @@ void Monitor::readVoltages() {
     const std::int32_t failures = ports_.sensor.readFailures();
     for (int i = 0; i < kVoltCount; ++i) {
         if (!watch_.volt(i) || noteRead(voltChannel(i), failures)) continue;
-        readings_.volts[at(i)] = geometry::voltsFromMillivolts(raw[at(i)]);
-        readings_.rounded[at(i)] = geometry::roundVolts(readings_.volts[at(i)]);
+        const float volts = geometry::voltsFromMillivolts(raw[at(i)]);
+        const float rounded = geometry::roundVolts(volts);
+        if (holdSample(voltChannel(i), rounded, std::nullopt)) continue;
+        readings_.volts[at(i)] = volts;
+        readings_.rounded[at(i)] = rounded;
+        takeSample(voltChannel(i));
     }
 }
 
@@ -217,7 +242,7 @@ void Monitor::runVoltGroup() {
         }
     }
     for (int i = 0; i < kVoltCount; ++i) {
-        if (evaluate(voltChannel(i))) showAlarmPage(Page::Volt);
+        if (judgeRead(voltChannel(i))) showAlarmPage(Page::Volt);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "AlarmAcknowledge.h"
+#include "AlarmRules.h"
 #include "MachineDefaults.h"
 #include "MonitorState.h"
 #include "Ports.h"
@@ -132,6 +133,16 @@ public:
     void updateUnwatched();
     [[nodiscard]] const Unwatched& unwatched() const { return unwatched_; }
 
+    // On-delay and deadband in force: the stored ones, else the machine's
+    // defaults (the board's are off). Taken at load().
+    [[nodiscard]] const AlarmTiming& alarmTiming() const { return timing_; }
+    // The Settings dialog's choice: in force from the next read, and stored.
+    void setAlarmTiming(const AlarmTiming& timing);
+    // Whether the library calls this a machine of today (see AlarmRules.h).
+    [[nodiscard]] bool todaysMachine() const { return todays_; }
+    // The fan reads 0 RPM with its drive off: stopped by design, shown as such.
+    [[nodiscard]] bool fanStopped(int fan) const;
+
     // Alarm helpers with the side effects the rules give them: raising
     // enables tmrWarn; clearing makes the channel's page and Summary labels visible.
     void raiseAlarm(SensorChannel channel);
@@ -170,6 +181,21 @@ private:
     void sayBack(SensorChannel channel);
     // Says what sayLost and sayBack noted since the last time.
     void flushUnwatched();
+    // AlarmRules.h in the monitor (MonitorJudge.cpp).
+    void loadAlarmTiming();
+    // True when a read's sample is held as implausible: nothing is taken.
+    bool holdSample(SensorChannel channel, float sample, std::optional<int> drive);
+    // Notes that a channel's sample was taken as its reading.
+    void takeSample(SensorChannel channel) { taken_[static_cast<std::size_t>(channel)] = true; }
+    // A lost sensor's samples are not the ones its next reading follows.
+    void forgetSamples(SensorChannel channel);
+    // A read's judgement, with the on-delay and the deadband; true on a warning.
+    bool judgeRead(SensorChannel channel);
+    // The first reading's judgement: it only raises, and starts the on-delay.
+    void judgeFirst(SensorChannel channel);
+    [[nodiscard]] bool clearOfBand(SensorChannel channel) const;
+    // The speed label's text: "stopped" for a fan stopped by design.
+    [[nodiscard]] std::string fanShownText(int fan) const;
 
     Ports ports_;
     SettingsStore store_;
@@ -202,6 +228,14 @@ private:
     std::function<void(SensorChannel)> onAcknowledged_;
     // Labels that say "no reading": the next good read rewrites them, changed or not.
     std::array<bool, kChannelCount> noReadingShown_{};
+    AlarmTiming timing_;
+    bool todays_ = false;
+    std::array<std::optional<int>, kFanCount> drive_{};
+    std::array<bool, kFanCount> stoppedShown_{};
+    std::array<SampleHold, kChannelCount> holds_{};
+    std::array<AlarmDelay, kChannelCount> delays_{};
+    std::array<bool, kChannelCount> taken_{};
+    int elapsed_ = 0;  // seconds since the running group's previous read
 };
 
 // The page label and Summary label that blink for a channel.

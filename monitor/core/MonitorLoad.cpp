@@ -23,10 +23,9 @@ void Monitor::load() {
     ports_.tmrWarn.setEnabled(false);
     MainView& v = ports_.view;
     const WarningThresholds& defaults = defaults_.thresholds;
+    loadAlarmTiming();
     // The first reading only raises: every flag is still clear.
-    auto raiseOnWarning = [this](SensorChannel c) {
-        if (verdict(c) == Verdict::Warning) raiseAlarm(c);
-    };
+    auto raiseOnWarning = [this](SensorChannel c) { judgeFirst(c); };
 
     for (int f = 0; f < kFanCount; ++f) {
         if (!watch_.fan(f)) continue;
@@ -35,9 +34,12 @@ void Monitor::load() {
         const bool failed = noteRead(fanChannel(f), ports_.sensor.readFailures());
         thresholds_.installed[at(f)] = store_.readBool(kInstKeys[at(f)], true);
         if (!failed) {
+            drive_[at(f)] = ports_.sensor.fanDrive(f);
+            takeSample(fanChannel(f));
+            stoppedShown_[at(f)] = fanStopped(f);
             showFanState(f, speed, true);
-            v.setText({Ctl::FanSpeedLabel, f}, fanText(speed));
-            v.setText({Ctl::FanSummaryValue, f}, fanText(speed));
+            v.setText({Ctl::FanSpeedLabel, f}, fanShownText(f));
+            v.setText({Ctl::FanSummaryValue, f}, fanShownText(f));
         }
         const std::int16_t threshold = fanThresholdFrom(ports_.settings.read(kFanKeys[at(f)]), defaults.fan[at(f)]);
         thresholds_.fan[at(f)] = threshold;
@@ -82,7 +84,7 @@ void Monitor::load() {
     }
     const std::int32_t tempFailures = ports_.sensor.readFailures();
     for (int g = 0; g < kTempCount; ++g) {
-        if (watch_.temp(g)) noteRead(tempChannel(g), tempFailures);
+        if (watch_.temp(g) && !noteRead(tempChannel(g), tempFailures)) takeSample(tempChannel(g));
     }
     if (watch_.temp(0) && readings_.temp[0] <= 0 && !health_.failed(tempChannel(0)))
         v.setVisible({Ctl::TempGauge, 0}, false);

@@ -81,6 +81,15 @@ public:
         std::string source;
     };
     virtual std::optional<WatchTrouble> watchTrouble() { return std::nullopt; }
+    // The duty of a fan's drive now, 0 (off) .. 255 (full); nothing where no
+    // drive is known, which is the board's case and a library's that cannot tell.
+    virtual std::optional<int> fanDrive(int fan) {
+        static_cast<void>(fan);
+        return std::nullopt;
+    }
+    // True on a machine of today, where implausible samples are held and
+    // alarms have an on-delay and a deadband; the board keeps its immediate rule.
+    virtual bool todaysMachine() { return false; }
 };
 
 // libzorvahd, bound by name.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "AlarmTimingFrame.h"
 #include "DialogLook.h"
 #include "SpinButtons.h"
 
@@ -61,6 +62,13 @@ SettingsDialog::SettingsDialog(dialogs::DialogMonitor& monitor, Prompter& prompt
       closer_(std::make_unique<Closer>(*this)) {
     build();
     rules_.formLoad();
+    // Below the system's controls, which keep their places; only where the
+    // machine offers its alarm timing.
+    if (rules_.form().timing) {
+        setFixedSize(452, 236 + AlarmTimingFrame::kHeight + 4);
+        timingFrame_ = new AlarmTimingFrame(rules_, this);
+        timingFrame_->setGeometry(10, 234, 433, AlarmTimingFrame::kHeight);
+    }
     centreOnScreen(*this);
     showForm();
 }

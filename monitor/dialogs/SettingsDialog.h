@@ -20,6 +20,7 @@ class QPushButton;
 
 namespace velmon {
 
+class AlarmTimingFrame;
 class SpinButtons;
 
 class SettingsDialog final : public QDialog {
@@ -44,6 +45,8 @@ public:
     QPushButton* cmdOK() const { return cmdOK_; }
     QPushButton* cmdCancel() const { return cmdCancel_; }
     QPushButton* cmdSensors() const { return cmdSensors_; }
+    // The "Alarm Timing" frame; null where the machine does not offer it.
+    AlarmTimingFrame* timingFrame() const { return timingFrame_; }
     // What "Sensors…" opens; without one the button is disabled.
     void setSensorsLauncher(std::function<void()> launch);
 
@@ -73,6 +76,7 @@ private:
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
     QPushButton* cmdSensors_ = nullptr;
+    AlarmTimingFrame* timingFrame_ = nullptr;
     std::function<void()> launchSensors_;
 };
 

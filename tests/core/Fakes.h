@@ -53,6 +53,11 @@ struct FakeSensor : SensorPort {
     // GetWatchTrouble's answer; nothing: a library without the export.
     std::optional<WatchTrouble> trouble;
     std::optional<WatchTrouble> watchTrouble() override { return trouble; }
+    // GetFanDrive's and GetMachineKind's answers: no drive, the board.
+    std::array<std::optional<int>, 3> drives{};
+    std::optional<int> fanDrive(int fan) override { return drives.at(static_cast<std::size_t>(fan)); }
+    bool today = false;
+    bool todaysMachine() override { return today; }
     std::int16_t& operator[](SensorChannel c) { return values[static_cast<std::size_t>(c)]; }
     int readsOf(SensorChannel c) const { return reads[static_cast<std::size_t>(c)]; }
     void resetReads() { reads = {}; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "Fakes.h"
 #include "LibraryBinding.h"
@@ -108,6 +109,38 @@ TEST(Binding, StagedLibrariesBind) {
     for (int c = 0; c < kChannelCount; ++c) port.read(static_cast<SensorChannel>(c));
     EXPECT_TRUE(prompter.infos.empty());
     EXPECT_TRUE(fatal.statuses.empty());
+}
+
+}  // namespace
+}  // namespace velmon
+
+namespace velmon {
+namespace {
+
+// GetFanDrive and GetMachineKind are optional: a library without them knows
+// no drive and is the board; the built library answers for its source.
+TEST(Binding, FanDriveAndMachineKindAreOptional) {
+    {
+        test::FakePrompter prompter;
+        Fatal fatal;
+        ZorvSensorPort port(prompter, fatal.handler(), STANDIN_DIR);
+        EXPECT_EQ(port.fanDrive(0), std::nullopt);
+        EXPECT_FALSE(port.todaysMachine());
+        EXPECT_TRUE(prompter.infos.empty());
+        EXPECT_TRUE(fatal.statuses.empty());
+    }
+    const auto readings = std::filesystem::path(emptyDir()) / "drive-readings";
+    std::ofstream(readings) << "machine = today\ncpu_fan = 0\ncpu_fan_drive = 0\nchassis_fan = 700\n";
+    ::setenv("ZORV_SOURCE", ("file:" + readings.string()).c_str(), 1);
+    test::FakePrompter prompter;
+    Fatal fatal;
+    ZorvSensorPort port(prompter, fatal.handler(), ZORV_LIB_DIR);
+    EXPECT_EQ(port.fanDrive(0), 0);
+    EXPECT_EQ(port.fanDrive(2), std::nullopt);
+    EXPECT_EQ(port.fanDrive(3), std::nullopt);
+    EXPECT_TRUE(port.todaysMachine());
+    ::unsetenv("ZORV_SOURCE");
+    std::filesystem::remove(readings);
 }
 
 }  // namespace

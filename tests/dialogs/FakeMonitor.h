@@ -66,6 +66,11 @@ public:
         log.push_back("reset pending");
     }
     void setTrayTip(const std::string& text) override { trayTip = text; }
+    [[nodiscard]] std::optional<AlarmTiming> alarmTiming() const override { return timing; }
+    void setAlarmTiming(const AlarmTiming& t) override {
+        timing = t;
+        log.push_back("alarm timing");
+    }
     Timer& tmrMonitor() override { return monitorTimer; }
     Timer& tmrWarn() override { return warnTimer; }
     MainView& mainView() override { return view; }
@@ -80,6 +85,7 @@ public:
     std::array<float, 7> voltUp{9, 9, 9, 9, 9, 9, 9};
     std::array<float, 7> voltDn{-9, -9, -9, -9, -9, -9, -9};
     bool resetPending = false;
+    std::optional<AlarmTiming> timing;  // offered by a machine of today only
     FakeTimer monitorTimer;
     FakeTimer warnTimer;
     FakeView view;

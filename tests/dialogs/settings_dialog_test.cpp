@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QSpinBox>
+#include <QDoubleSpinBox>
+
+#include "AlarmTimingFrame.h"
 #include "FakeMonitor.h"
 #include "SettingsDialog.h"
 #include "SpinButtons.h"
@@ -55,6 +59,33 @@ TEST_F(SettingsDialogTest, WindowAndFramesHaveTheirCaptionsAndGeometry) {
     EXPECT_EQ(d->chkRun()->toolTip(), "Run Velmora Everytime Windows Starts ");
     EXPECT_EQ(d->chkRun()->geometry(), QRect(8, 18, 177, 23));
     EXPECT_EQ(d->chkRun()->parentWidget(), d->frame3());
+}
+
+// The board's dialog has no Alarm Timing frame; a machine of today's has it
+// below every control, which keep their places, and its fields reach OK.
+TEST_F(SettingsDialogTest, AlarmTimingFrameOnlyWhereOfferedAndBelowTheRest) {
+    {
+        auto d = open();
+        EXPECT_EQ(d->timingFrame(), nullptr);
+        EXPECT_EQ(d->size(), QSize(452, 236));
+    }
+    m.timing = todaysTiming();
+    auto d = open();
+    ASSERT_NE(d->timingFrame(), nullptr);
+    EXPECT_EQ(d->width(), 452);
+    EXPECT_GT(d->height(), 236);
+    EXPECT_GE(d->timingFrame()->geometry().top(), d->cmdOK()->geometry().bottom());
+    EXPECT_EQ(d->cmdOK()->geometry(), QRect(288, 200, 91, 25));
+    EXPECT_EQ(d->timingFrame()->onDelay(ChannelKind::Temperature)->value(), 3);
+    EXPECT_EQ(d->timingFrame()->tempDeadband()->value(), 2);
+    EXPECT_EQ(d->timingFrame()->fanDeadband()->value(), 100);
+    EXPECT_DOUBLE_EQ(d->timingFrame()->voltDeadband()->value(), 0.05);
+    d->timingFrame()->onDelay(ChannelKind::Fan)->setValue(10);
+    d->timingFrame()->voltDeadband()->setValue(0.2);
+    QTest::mouseClick(d->cmdOK(), Qt::LeftButton);
+    ASSERT_TRUE(m.timing.has_value());
+    EXPECT_EQ(m.timing->onDelay[0], 10);
+    EXPECT_FLOAT_EQ(m.timing->voltDeadband, 0.2F);
 }
 
 TEST_F(SettingsDialogTest, IntervalRowsHaveTheirControls) {

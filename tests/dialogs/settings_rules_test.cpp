@@ -230,3 +230,54 @@ TEST_F(SettingsRulesTest, MainboardResetLabelReads50Over122) {
 
 }  // namespace
 }  // namespace velmon::dialogs
+
+namespace velmon::dialogs {
+namespace {
+
+// The alarm timing of a machine of today: clamped as typed, handed over at
+// closing only when changed, dropped by Cancel; the board offers none.
+TEST(SettingsAlarmTiming, KeptByOkDroppedByCancelAbsentOnTheBoard) {
+    const struct {
+        bool today;
+        bool cancel;
+        bool change;
+        bool handedOver;
+    } cases[] = {
+        {true, false, true, true},
+        {true, true, true, false},
+        {true, false, false, false},  // untouched: the machine's defaults stay defaults
+        {false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        FakeMonitor m;
+        if (c.today) m.timing = todaysTiming();
+        testing::FakePrompter prompter(m.log);
+        testing::FakeAutostart autostart(m.log);
+        SettingsRules rules(m, prompter, autostart, "/opt/v/velmon");
+        testing::FakeWindow<SettingsRules> window(rules, m.log);
+        rules.formLoad();
+        EXPECT_EQ(rules.form().timing.has_value(), c.today);
+        if (c.change) {
+            EXPECT_EQ(rules.setOnDelay(ChannelKind::Temperature, 99), c.today ? kMaxOnDelay : 0);
+            EXPECT_EQ(rules.setDeadband(ChannelKind::Fan, 250), c.today ? 250 : 0);
+            EXPECT_NEAR(rules.setDeadband(ChannelKind::Voltage, -1), 0.0, 1e-6);
+        }
+        if (c.cancel)
+            rules.cancelClicked(window);
+        else
+            rules.okClicked(window);
+        const bool handed = std::find(m.log.begin(), m.log.end(), "alarm timing") != m.log.end();
+        EXPECT_EQ(handed, c.handedOver) << c.today << c.cancel << c.change;
+        if (c.handedOver) {
+            EXPECT_EQ(m.timing->onDelay[1], kMaxOnDelay);
+            EXPECT_EQ(m.timing->fanDeadband, 250);
+            EXPECT_EQ(m.timing->voltDeadband, 0.0F);
+            EXPECT_EQ(m.timing->onDelay[0], 3);
+        } else if (c.today) {
+            EXPECT_EQ(m.timing, todaysTiming());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmon::dialogs

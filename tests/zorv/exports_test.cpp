@@ -499,3 +499,38 @@ TEST_F(Exports, AFileValueNoSensorCanHaveIsNoReading) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Exports, FanDriveAndMachineKindBySource) {
+    using DriveFn = int32_t (*)(int32_t);
+    using KindFn = int32_t (*)();
+    ::setenv("ZORV_SOURCE", "sim", 1);
+    {
+        LoadedCopy lib(dir_ / "sim", false, false);
+        ASSERT_TRUE(lib.loaded()) << dlerror();
+        const auto drive = lib.fn<DriveFn>("GetFanDrive");
+        for (int32_t channel : {-1, 0, 1, 2, 3, 11, 12, INT32_MIN, INT32_MAX})
+            EXPECT_EQ(drive(channel), -1) << channel;  // the simulated board has no drive to read
+        EXPECT_EQ(lib.fn<KindFn>("GetMachineKind")(), ZORV_MACHINE_BOARD);
+    }
+
+    const fs::path readings = dir_ / "readings";
+    std::ofstream(readings) << "cpu_fan = 0\ncpu_fan_drive = 0\nchassis_fan = 700\nchassis_fan_drive = 300\n"
+                               "power_fan_drive = 90\ncpu_temp = 47\n";
+    ::setenv("ZORV_SOURCE", ("file:" + readings.string()).c_str(), 1);
+    LoadedCopy lib(dir_ / "file", false, false);
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    const auto drive = lib.fn<DriveFn>("GetFanDrive");
+    const auto kind = lib.fn<KindFn>("GetMachineKind");
+    EXPECT_EQ(drive(0), 0);
+    EXPECT_EQ(drive(1), -1);   // a drive of a fan the file does not set is nobody's
+    EXPECT_EQ(drive(2), 255);  // clamped
+    EXPECT_EQ(drive(3), -1);   // not a fan
+    EXPECT_EQ(kind(), ZORV_MACHINE_BOARD);
+    std::ofstream(readings) << "machine = today\ncpu_fan = 0\ncpu_fan_drive = 150\n";
+    EXPECT_EQ(drive(0), 150);  // read at the call
+    EXPECT_EQ(kind(), ZORV_MACHINE_TODAY);
+}
+
+}  // namespace

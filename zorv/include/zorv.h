@@ -117,6 +117,32 @@ ZORV_API int32_t ZORV_CALL GetReadFailures(void);
  * their own defaults everywhere. */
 ZORV_API int32_t ZORV_CALL GetChannelDefault(int32_t channel, int32_t* lower, int32_t* upper);
 
+/* The drive of a fan channel (0 CPU, 1 power, 2 chassis), read at the call:
+ * its duty from 0 (off) to 255 (full), or -1 when no drive is known.
+ *   hwmon   the chip's pwmN beside the fanN the channel reads (drivers pair
+ *           them); pwmN_enable 0 (no speed control, full speed) gives 255;
+ *           an amdgpu card in zero-RPM mode under its firmware's control
+ *           gives 0, since the card stops the fan whatever pwm1 says
+ *   file:   the line "cpu_fan_drive = N" (power_fan_drive, chassis_fan_drive)
+ *   sim     -1: the simulated board's fans have no drive to read
+ * -1 as well for an LM78-family chip without pwm files, an absent channel,
+ * a channel that is not a fan and a fan whose chip has no pwmN. A fan whose
+ * drive is 0 and that reads 0 RPM stands still by design. Callers that do
+ * not know this export know no drive. */
+ZORV_API int32_t ZORV_CALL GetFanDrive(int32_t channel);
+
+/* What kind of machine the readings come from, for the caller's alarm rules:
+ *   ZORV_MACHINE_BOARD  the system's own board: sim, an LM78-family chip under
+ *                       hwmon, no chip, an unknown source, and file: unless
+ *                       its file says "machine = today"
+ *   ZORV_MACHINE_TODAY  a machine of today: hwmon on any other chip, file:
+ *                       with "machine = today"
+ * Asked once, like GetChannelMask, and again after ReloadSensors. Callers
+ * that do not know this export take every machine for the board. */
+#define ZORV_MACHINE_BOARD 0
+#define ZORV_MACHINE_TODAY 1
+ZORV_API int32_t ZORV_CALL GetMachineKind(void);
+
 /* DMI facts. buffer: caller-owned, ZORV_TEXT_BUFFER bytes; receives a
  * NUL-terminated string (empty when nothing is known). The results mirror the
  * DMI library's: 1 for DMI_GetBIOSVender, the buffer for the others. */

@@ -136,6 +136,17 @@ int32_t ZORV_CALL GetReadFailures(void) {
     return static_cast<int32_t>(source().readFailures() & zorv::kAllChannels);
 }
 
+int32_t ZORV_CALL GetFanDrive(int32_t channel) {
+    if (channel < 0 || channel > static_cast<int32_t>(zorv::Channel::ChassisFan)) return -1;
+    if (!(source().channelMask() & (1u << channel))) return -1;
+    const auto drive = source().fanDrive(static_cast<zorv::Channel>(channel));
+    return drive ? std::clamp(*drive, 0, 255) : -1;
+}
+
+int32_t ZORV_CALL GetMachineKind(void) {
+    return source().todaysMachine() ? ZORV_MACHINE_TODAY : ZORV_MACHINE_BOARD;
+}
+
 int32_t ZORV_CALL GetChannelDefault(int32_t channel, int32_t* lower, int32_t* upper) {
     if (channel < 0 || channel >= zorv::kChannelCount || !lower || !upper) return -1;
     const zorv::ChannelDefault& d = defaults()[static_cast<std::size_t>(channel)];

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -77,6 +78,26 @@ std::uint32_t FileSource::channelMask() {
     const std::uint32_t mask = channelsSetInText(readSmallFile(path_));
     seen_ |= mask;
     return mask;
+}
+
+std::optional<int> FileSource::fanDrive(Channel channel) {
+    if (static_cast<int>(channel) > static_cast<int>(Channel::ChassisFan)) return std::nullopt;
+    const std::string key = std::string(channelName(channel)) + "_drive";
+    std::optional<std::string> value;
+    for (const auto& [k, v] : parseKeyValues(readSmallFile(path_)))
+        if (k == key) value = v;
+    if (!value || value->empty()) return std::nullopt;
+    char* end = nullptr;
+    const double number = std::strtod(value->c_str(), &end);
+    if (end == value->c_str() || *end != '\0' || std::isnan(number)) return std::nullopt;
+    return static_cast<int>(std::clamp(std::nearbyint(number), 0.0, 255.0));
+}
+
+bool FileSource::todaysMachine() {
+    bool today = false;
+    for (const auto& [k, v] : parseKeyValues(readSmallFile(path_)))
+        if (k == "machine") today = v == "today";
+    return today;
 }
 
 }  // namespace zorv

@@ -32,6 +32,7 @@ struct ChipInfo {
     std::string name;    // full libsensors name: "nct6798-isa-0290", "lm78-virtual-0"
     std::string prefix;  // the driver's chip name: "nct6798"
     std::vector<FeatureInfo> features;  // "ignore"d features are absent
+    std::string path = {};  // the sysfs folder of its attributes; empty when unknown
 
     [[nodiscard]] bool has(std::string_view feature) const;
 };

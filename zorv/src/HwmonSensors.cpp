@@ -204,7 +204,7 @@ private:
             char name[256] = {};
             int n = -1;
             if (!guarded([&] { n = api_->chipName(name, sizeof name, chip); }) || n < 0) continue;
-            ChipInfo info{name, chip->prefix ? chip->prefix : "", {}};
+            ChipInfo info{name, chip->prefix ? chip->prefix : "", {}, chip->path ? chip->path : ""};
             std::vector<std::pair<std::string, int>> inputs;
             for (int fnr = 0;;) {
                 const sensors_feature* feature = nullptr;

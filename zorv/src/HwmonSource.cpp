@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HwmonDefaults.h"
+#include "HwmonDrive.h"
 
 namespace zorv {
 namespace hwmon {
@@ -200,6 +201,24 @@ std::int16_t HwmonSource::read(Channel channel) {
     // The LM78 board's values are taken as they come, as they always were.
     v = lm78Board_ ? (noteRead(channel, v.has_value()), v) : judged(channel, v);
     return v ? toExportUnits(channel, *v) : 0;
+}
+
+std::optional<int> HwmonSource::fanDrive(Channel channel) {
+    const auto at = static_cast<std::size_t>(channel);
+    if (static_cast<int>(channel) > static_cast<int>(Channel::ChassisFan) || !inputs_[at] || !map_.channels[at])
+        return std::nullopt;
+    const FeatureRef& ref = *map_.channels[at];
+    const auto fan = fanNumberOf(ref.feature);
+    // The 1997 board is judged by its own rule, whatever pwm its chip has.
+    if (!fan || isLm78Board(backend_->chips())) return std::nullopt;
+    for (const auto& chip : backend_->chips())
+        if (chip.name == ref.chip) return readFanDrive(chip.path, *fan);
+    return std::nullopt;
+}
+
+bool HwmonSource::todaysMachine() {
+    const auto& chips = backend_->chips();
+    return !chips.empty() && !isLm78Board(chips);
 }
 
 std::uint32_t HwmonSource::channelMask() {

@@ -54,6 +54,10 @@ public:
     ChannelNotes watchTrouble() override;
     ChannelNotes targets() override;
     void keepTargets(const ChannelNotes& previous) override;
+    // The pwmN beside the fanN a fan channel reads (see HwmonDrive.h).
+    std::optional<int> fanDrive(Channel channel) override;
+    // Any chip but the LM78 family's.
+    bool todaysMachine() override;
 
     [[nodiscard]] const ResolvedMap& map() const { return map_; }
     [[nodiscard]] const Backend& backend() const { return *backend_; }

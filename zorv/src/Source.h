@@ -68,6 +68,12 @@ public:
     // nothing stays on the sensor it read.
     virtual ChannelNotes targets() { return {}; }
     virtual void keepTargets(const ChannelNotes& previous) { static_cast<void>(previous); }
+    // The duty (0 off .. 255 full) of the drive of a fan channel, read now;
+    // nothing where no drive is known (the simulated and the LM78 board).
+    virtual std::optional<int> fanDrive(Channel) { return std::nullopt; }
+    // Whether readings come from a machine of today, where implausible samples
+    // are held and alarms wait an on-delay; false for the system's own board.
+    virtual bool todaysMachine() { return false; }
 
 protected:
     void noteRead(Channel channel, bool ok) {
@@ -129,6 +135,10 @@ public:
     std::uint32_t channelMask() override;
     // The file cannot be read at all.
     Trouble trouble() override;
+    // "cpu_fan_drive = 150": the fan's drive, 0 .. 255.
+    std::optional<int> fanDrive(Channel channel) override;
+    // "machine = today": the file stands for a machine of today.
+    bool todaysMachine() override;
 
 private:
     std::string path_;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "AlarmRules.h"
 #include "MonitorState.h"
 #include "Ports.h"
 
@@ -33,6 +34,12 @@ public:
     virtual void setVoltageThresholds(int input, float upper, float lower) = 0;
     // The main window repaints and re-evaluates everything at its next activation.
     virtual void setThresholdsResetPending() = 0;
+
+    // The on-delay and deadband in force, where the machine offers them (a
+    // machine of today); nothing on the board, whose alarms are immediate.
+    [[nodiscard]] virtual std::optional<AlarmTiming> alarmTiming() const { return std::nullopt; }
+    // In force from the next read, and stored.
+    virtual void setAlarmTiming(const AlarmTiming& timing) { static_cast<void>(timing); }
 
     // The tray icon's tooltip, for a state the alert timer does not set.
     virtual void setTrayTip(const std::string& text) { static_cast<void>(text); }

@@ -21,6 +21,11 @@ public:
     void setVoltageThresholds(int input, float upper, float lower) override;
     void setThresholdsResetPending() override;
     void setTrayTip(const std::string& text) override;
+    [[nodiscard]] std::optional<AlarmTiming> alarmTiming() const override {
+        if (!monitor_.todaysMachine()) return std::nullopt;
+        return monitor_.alarmTiming();
+    }
+    void setAlarmTiming(const AlarmTiming& timing) override { monitor_.setAlarmTiming(timing); }
     Timer& tmrMonitor() override { return monitor_.ports().tmrMonitor; }
     Timer& tmrWarn() override { return monitor_.ports().tmrWarn; }
     MainView& mainView() override { return monitor_.ports().view; }

@@ -1,5 +1,6 @@
 #include "SettingsRules.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "IntervalText.h"
@@ -42,7 +43,34 @@ void SettingsRules::formLoad() {
             form_.resetVisible[static_cast<std::size_t>(fan)] = false;  // keeps its tick
         }
     }
+    form_.timing = monitor_.alarmTiming();
+    openedTiming_ = form_.timing;
     loaded_ = true;
+}
+
+int SettingsRules::setOnDelay(ChannelKind kind, int seconds) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (!form_.timing || k >= form_.timing->onDelay.size()) return 0;
+    form_.timing->onDelay[k] = seconds;
+    form_.timing = clampTiming(*form_.timing);
+    return form_.timing->onDelay[k];
+}
+
+double SettingsRules::setDeadband(ChannelKind kind, double value) {
+    if (!form_.timing) return 0;
+    AlarmTiming& t = *form_.timing;
+    switch (kind) {
+    case ChannelKind::Fan: t.fanDeadband = static_cast<std::int16_t>(std::clamp(value, 0.0, 30000.0)); break;
+    case ChannelKind::Temperature: t.tempDeadband = static_cast<std::int16_t>(std::clamp(value, 0.0, 30000.0)); break;
+    case ChannelKind::Voltage: t.voltDeadband = static_cast<float>(value); break;
+    }
+    t = clampTiming(t);
+    switch (kind) {
+    case ChannelKind::Fan: return t.fanDeadband;
+    case ChannelKind::Temperature: return t.tempDeadband;
+    case ChannelKind::Voltage: return t.voltDeadband;
+    }
+    return 0;
 }
 
 void SettingsRules::textChanged(int box, const std::string& text) {
@@ -119,6 +147,7 @@ void SettingsRules::cancelClicked(DialogWindow& window) {
         for (int i = 0; i < kIntervalGroups; ++i)
             monitor_.setInterval(static_cast<IntervalGroup>(i), openedIntervals_[static_cast<std::size_t>(i)]);
         form_.chkRun = openedRun_;
+        form_.timing = openedTiming_;
     }
     okClicked(window);
 }
@@ -133,6 +162,9 @@ void SettingsRules::formUnload() {
         monitor_.settings().write(kIntervalKeys[static_cast<std::size_t>(i)],
                                   std::to_string(monitor_.interval(static_cast<IntervalGroup>(i))));
     }
+    // Stored only when changed: the settings of a user who never touched
+    // them keep following the machine's defaults.
+    if (form_.timing && form_.timing != openedTiming_) monitor_.setAlarmTiming(*form_.timing);
     if (form_.chkRun) {
         // Without its own path the program cannot name what the session should start.
         if (!programPath_.empty()) {

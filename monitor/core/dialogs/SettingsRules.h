@@ -21,6 +21,8 @@ struct SettingsForm {
     bool chkRun = false;
     std::array<bool, kResetRows> resetChecked{};
     std::array<bool, kResetRows> resetVisible{};
+    // The "Alarm Timing" frame: shown where the machine offers its timing.
+    std::optional<AlarmTiming> timing;
 };
 
 inline constexpr const char* kSettingsResetTitle = "Velmora";
@@ -41,6 +43,11 @@ public:
     std::string spinPressed(int box, bool up);
     void setRunChecked(bool checked) { form_.chkRun = checked; }
     void setResetChecked(ResetRow row, bool checked);
+    // The alarm timing's fields (ChannelKind order); clamped to the ranges
+    // of AlarmRules.h, returned as taken. Kept in the form until the dialog
+    // closes; Cancel drops them.
+    int setOnDelay(ChannelKind kind, int seconds);
+    double setDeadband(ChannelKind kind, double value);
 
     // cmdDefault_Click and cmdOK_Click close through window, whose closing
     // runs formUnload before close() returns.
@@ -66,6 +73,7 @@ private:
     SettingsForm form_;
     std::array<std::int16_t, kIntervalGroups> openedIntervals_{};
     bool openedRun_ = false;
+    std::optional<AlarmTiming> openedTiming_;
     bool loaded_ = false;
 };
 
