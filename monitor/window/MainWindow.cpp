@@ -288,6 +288,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (!launcher_) return;
+    // Buttons, ovals, pointers and markers take any button themselves; a menu
+    // over them would swallow the release that resumes the polling cycle.
+    if (auto* box = dynamic_cast<PictureBox*>(childAt(event->pos())); box && box->onPress) return;
     QMenu menu(this);
     QAction* warnings = menu.addAction(QStringLiteral("Warnings"));
     if (menu.exec(event->globalPos()) == warnings) launcher_->showWarnings();

@@ -448,3 +448,22 @@ TEST_F(MainWindowTest, OvalToolTipsOnlyInsideTheOval) {
 
 }  // namespace
 }  // namespace velmon
+
+namespace velmon {
+namespace {
+
+// Closed by the window manager, the window acts as its Close oval does (the
+// core hides it and acknowledges the warnings that stand).
+TEST(MainWindowClose, ClosingActsAsTheCloseOval) {
+    test::RecordingMover mover;
+    window::MainWindow window(&mover);
+    test::RecordingEvents events;
+    window.setEvents(&events);
+    window.show();
+    window.close();
+    EXPECT_EQ(events.count("windowClosedByOval"), 1);
+    EXPECT_TRUE(window.isWindowVisible()) << "hiding is the core's";
+}
+
+}  // namespace
+}  // namespace velmon
