@@ -3,8 +3,8 @@
 # window and sounds; Close keeps the window down and the machine quiet while
 # the same warning lasts, with the tray still in the warning state; the tray
 # menu opens over the standing window; a second fan's fault pops the window
-# and sounds again; everything is in warnings.log; "Off for 1 hour" says
-# until when.
+# and sounds again; everything is in warnings.log and "Warnings" lists it;
+# "Off for 1 hour" says until when.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
@@ -104,6 +104,15 @@ for pattern in ' warning CPU Fan: 0 RPM, threshold 2800 RPM$' \
 done
 echo "ok: warnings.log holds $(wc -l <"$log") lines"
 silent >"$E2E_TMP/level" || e2e_fail "sound in the normal state again ($(cat "$E2E_TMP/level"))"
+
+# "Warnings", the menu's fifth item: the log's entries, newest first.
+xdotool mousemove "$ix" "$iy" click 3
+e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
+xdotool key Down Down Down Down Down Return
+e2e_wait 10 xdotool search --onlyvisible --name '^Warnings$' || e2e_fail "Warnings did not open its list"
+echo "ok: Warnings opened its list"
+e2e_wait 5 menu_closed || e2e_fail "the tray menu stayed open"
+sleep 1
 
 # Off for 1 hour, the menu's third item, by the keyboard.
 xdotool mousemove "$ix" "$iy" click 3
