@@ -280,10 +280,14 @@ void MainWindow::hideEvent(QHideEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closed by the window manager (Alt+F4, a taskbar's close): as the Close
-    // oval, which also acknowledges the warnings that stand.
+    // oval, which also acknowledges the warnings that stand. A close the
+    // program asks for itself (an application quitting) goes its usual way.
+    if (!event->spontaneous() || !hooks_.events) {
+        QWidget::closeEvent(event);
+        return;
+    }
     event->ignore();
-    if (hooks_.events) hooks_.events->windowClosedByOval();
-    else hide();
+    hooks_.events->windowClosedByOval();
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -452,17 +452,18 @@ TEST_F(MainWindowTest, OvalToolTipsOnlyInsideTheOval) {
 namespace velmon {
 namespace {
 
-// Closed by the window manager, the window acts as its Close oval does (the
-// core hides it and acknowledges the warnings that stand).
-TEST(MainWindowClose, ClosingActsAsTheCloseOval) {
+// A close the program asks for itself (as an application quitting does)
+// closes the window and is no Close oval; the window manager's close is, and
+// the e2e acknowledge run closes the window with Alt+F4.
+TEST(MainWindowClose, AProgrammaticCloseIsNoCloseOval) {
     test::RecordingMover mover;
     window::MainWindow window(&mover);
     test::RecordingEvents events;
     window.setEvents(&events);
     window.show();
-    window.close();
-    EXPECT_EQ(events.count("windowClosedByOval"), 1);
-    EXPECT_TRUE(window.isWindowVisible()) << "hiding is the core's";
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(events.count("windowClosedByOval"), 0);
+    EXPECT_FALSE(window.isWindowVisible());
 }
 
 }  // namespace
