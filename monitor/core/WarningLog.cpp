@@ -135,22 +135,25 @@ void WarningLogFile::append(const std::string& text) {
     }
 }
 
+std::vector<std::string> lastLines(std::string_view text, std::size_t count) {
+    std::vector<std::string> lines;
+    // Only what ends in a break is a whole line.
+    std::size_t end = text.rfind('\n');
+    while (end != std::string_view::npos && lines.size() < count) {
+        const std::size_t prev = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
+        const std::size_t begin = prev == std::string_view::npos ? 0 : prev + 1;
+        if (end > begin) lines.emplace_back(text.substr(begin, end - begin));
+        end = prev;
+    }
+    return lines;
+}
+
 std::vector<std::string> WarningLogFile::recent(std::size_t count) const {
     std::vector<std::string> lines;
     if (path_.empty()) return lines;
     for (const std::string& file : {path_, path_ + ".1"}) {
-        const std::string text = tailOf(file, limit_);
-        std::size_t end = text.size();
-        // A last line without its break was cut by a crash of another writer: skip it.
-        if (end > 0 && text[end - 1] != '\n') end = text.rfind('\n', end - 1) == std::string::npos ? 0 : text.rfind('\n', end - 1) + 1;
-        while (end > 0 && lines.size() < count) {
-            const std::size_t stop = end - 1;  // the line's break
-            const std::size_t prev = stop == 0 ? std::string::npos : text.rfind('\n', stop - 1);
-            const std::size_t begin = prev == std::string::npos ? 0 : prev + 1;
-            if (stop > begin) lines.push_back(text.substr(begin, stop - begin));
-            end = begin;
-        }
         if (lines.size() >= count) break;
+        for (std::string& line : lastLines(tailOf(file, limit_), count - lines.size())) lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LocalTime.h"
@@ -82,6 +83,11 @@ private:
     Write write_;
     std::array<Open, kChannelCount> open_{};
 };
+
+// The last whole lines of a log's text, newest first, at most count: a last
+// line without its break (left by a crash of another writer) and empty lines
+// are no entries.
+std::vector<std::string> lastLines(std::string_view text, std::size_t count);
 
 // "0 RPM", "85 °C", "5.6 V": a channel's reading as the log says it.
 std::string logReadingText(SensorChannel channel, const ChannelReadings& readings);

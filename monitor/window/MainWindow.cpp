@@ -280,14 +280,21 @@ void MainWindow::hideEvent(QHideEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closed by the window manager (Alt+F4, a taskbar's close): as the Close
-    // oval, which also acknowledges the warnings that stand.
+    // oval, which also acknowledges the warnings that stand. A close the
+    // program asks for itself (an application quitting) goes its usual way.
+    if (!event->spontaneous() || !hooks_.events) {
+        QWidget::closeEvent(event);
+        return;
+    }
     event->ignore();
-    if (hooks_.events) hooks_.events->windowClosedByOval();
-    else hide();
+    hooks_.events->windowClosedByOval();
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (!launcher_) return;
+    // Buttons, ovals, pointers and markers take any button themselves; a menu
+    // over them would swallow the release that resumes the polling cycle.
+    if (auto* box = dynamic_cast<PictureBox*>(childAt(event->pos())); box && box->onPress) return;
     QMenu menu(this);
     QAction* warnings = menu.addAction(QStringLiteral("Warnings"));
     if (menu.exec(event->globalPos()) == warnings) launcher_->showWarnings();

@@ -2,6 +2,7 @@
 
 #include "Art.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -123,6 +124,9 @@ void TrayIcon::remove(const TrayIconRecord&) {
 QString TrayIcon::toolTip() const { return icon_.toolTip(); }
 
 void TrayIcon::popupMenu() {
+    // A modal dialog holds the polling cycle and resumes it when it closes,
+    // which would undo an Off chosen meanwhile.
+    if (QApplication::activeModalWidget() != nullptr) return;
     // The command runs after the menu has closed, before this returns.
     const bool wasOn = on_->isChecked(), wasOff = off_->isChecked();
     inPopup_ = true;

@@ -3,8 +3,8 @@
 # window and sounds; Close keeps the window down and the machine quiet while
 # the same warning lasts, with the tray still in the warning state; the tray
 # menu opens over the standing window; a second fan's fault pops the window
-# and sounds again; everything is in warnings.log; "Off for 1 hour" says
-# until when.
+# and sounds again; everything is in warnings.log and "Warnings" lists it;
+# "Off for 1 hour" says until when.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
@@ -89,8 +89,16 @@ write_readings 0 0
 e2e_wait 20 e2e_main_window || e2e_fail "the power fan's fault did not bring up the window"
 heard || e2e_fail "no sound for the second fault ($(cat "$E2E_TMP/level"))"
 echo "ok: a second fault popped the window and sounds"
-e2e_click "$(e2e_main_window)" 547 336
-e2e_wait 5 hidden || e2e_fail "Close did not hide the window"
+# Closed through the window manager this time (openbox's Alt+F4): the same.
+xdotool windowactivate --sync "$(e2e_main_window)" key alt+F4
+e2e_wait 5 hidden || e2e_fail "Alt+F4 did not hide the window"
+start=$SECONDS
+while [ $((SECONDS - start)) -lt 6 ]; do
+    silent >"$E2E_TMP/level" || e2e_fail "sound after Alt+F4 ($(cat "$E2E_TMP/level"))"
+    hidden || e2e_fail "the window came back after Alt+F4"
+done
+kill -0 "$velmon" || e2e_fail "velmon ended at Alt+F4"
+echo "ok: Alt+F4 acknowledged the second warning"
 
 write_readings 3500
 e2e_wait 20 tip_is "System is in normal state" || e2e_fail "not normal again: $(tooltip)"
@@ -98,12 +106,22 @@ e2e_wait 5 grep -q ' normal Power Fan: ' "$log" || e2e_fail "no end of the power
 for pattern in ' warning CPU Fan: 0 RPM, threshold 2800 RPM$' \
                ' acknowledged CPU Fan: 0 RPM, threshold 2800 RPM$' \
                ' warning Power Fan: 0 RPM, threshold 2700 RPM$' \
+               ' acknowledged Power Fan: 0 RPM, threshold 2700 RPM$' \
                ' normal CPU Fan: 3500 RPM, threshold 2800 RPM, peak 0 RPM, lasted [0-9]+ (min [0-9]+ )?s$'; do
     grep -Eq "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9]{2}:[0-9]{2}$pattern" "$log" \
         || e2e_fail "warnings.log lacks '$pattern': $(cat "$log")"
 done
 echo "ok: warnings.log holds $(wc -l <"$log") lines"
 silent >"$E2E_TMP/level" || e2e_fail "sound in the normal state again ($(cat "$E2E_TMP/level"))"
+
+# "Warnings", the menu's fifth item: the log's entries, newest first.
+xdotool mousemove "$ix" "$iy" click 3
+e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
+xdotool key Down Down Down Down Down Return
+e2e_wait 10 xdotool search --onlyvisible --name '^Warnings$' || e2e_fail "Warnings did not open its list"
+echo "ok: Warnings opened its list"
+e2e_wait 5 menu_closed || e2e_fail "the tray menu stayed open"
+sleep 1
 
 # Off for 1 hour, the menu's third item, by the keyboard.
 xdotool mousemove "$ix" "$iy" click 3

@@ -3,7 +3,8 @@
 # status-notifier-watcher and a host registered with it: the item registers,
 # its tooltip and image follow the monitor's state, Activate opens the main
 # window (the left click), the exported menu and ContextMenu's popup offer
-# "On", "Off", "Exit" and the chosen command runs.
+# "On", "Off", "Off for 1 hour", "Acknowledge", "Warnings", "Exit" and the
+# chosen command runs, with the window shown too.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ -z "${E2E_PRIVATE_BUS:-}" ]; then
@@ -65,7 +66,7 @@ menu_id() { grep -oE "\(([0-9]+), \{[^}]*'label': <'$1'>" <<<"$layout" | grep -o
 for label in On Off Exit; do
     [ -n "$(menu_id "$label")" ] || e2e_fail "no \"$label\" in the menu: $layout"
 done
-[ "$(grep -oE "'label': <'[^']*'>" <<<"$layout" | cut -d"'" -f4 | tr '\n' ' ')" = "On Off Exit " ] \
+[ "$(grep -oE "'label': <'[^']*'>" <<<"$layout" | cut -d"'" -f4 | tr '\n' ' ')" = "On Off Off for 1 hour Acknowledge Warnings Exit " ] \
     || e2e_fail "menu items: $layout"
 click() {
     menu_call AboutToShow 0 >/dev/null
@@ -112,11 +113,14 @@ item_call Activate 500 300
 e2e_wait 10 e2e_main_window || e2e_fail "Activate did not open the main window"
 echo "ok: Activate opened the main window"
 
-# While the window is shown the menu's commands are refused, as the right click's are.
+# The menu works while the window is shown: Off is always in reach, and a
+# monitor that is off shows no window.
 click Off
-sleep 2
-tooltip_is "System is in normal state" || e2e_fail "Off ran with the window shown: $(prop ToolTip)"
-echo "ok: the exported menu does nothing while the window is shown"
+e2e_wait 10 tooltip_is "Velmora is Off" || e2e_fail "Off with the window shown: $(prop ToolTip)"
+e2e_wait 5 bash -c '! xdotool search --onlyvisible --name "^Velmora\$" | grep -q .' || e2e_fail "the window stayed up while Off"
+click On
+e2e_wait 10 tooltip_is "System is in normal state" || e2e_fail "On again: $(prop ToolTip)"
+echo "ok: the exported menu's Off works while the window is shown, and hides it"
 
 write_readings 0
 e2e_wait 20 tooltip_is "System is in warning state" || e2e_fail "warning tooltip: $(prop ToolTip)"

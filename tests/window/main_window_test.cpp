@@ -448,3 +448,23 @@ TEST_F(MainWindowTest, OvalToolTipsOnlyInsideTheOval) {
 
 }  // namespace
 }  // namespace velmon
+
+namespace velmon {
+namespace {
+
+// A close the program asks for itself (as an application quitting does)
+// closes the window and is no Close oval; the window manager's close is, and
+// the e2e acknowledge run closes the window with Alt+F4.
+TEST(MainWindowClose, AProgrammaticCloseIsNoCloseOval) {
+    test::RecordingMover mover;
+    window::MainWindow window(&mover);
+    test::RecordingEvents events;
+    window.setEvents(&events);
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(events.count("windowClosedByOval"), 0);
+    EXPECT_FALSE(window.isWindowVisible());
+}
+
+}  // namespace
+}  // namespace velmon
