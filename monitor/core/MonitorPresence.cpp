@@ -14,6 +14,9 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
 void Monitor::sensorsChanged() {
+    // A new source may be another kind of machine (the board's sim to a
+    // machine of today's hwmon): its rules and default timing come with it.
+    if (loaded_) loadAlarmTiming();
     const ChannelPresence presence = ChannelPresence::fromMask(ports_.sensor.channelMask());
     presenceChanged(watchFor(boardFans_, presence), velmon::machineDefaults(ports_.sensor, presence));
 }

@@ -1,5 +1,7 @@
 #include "WarningLog.h"
 
+#include "platform/HomeFolder.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,7 +70,10 @@ std::string warningLogFolder(const std::function<std::string(const char*)>& env)
 }
 
 std::string warningLogFolder() {
+    // HOME may be unset (a session started without it): the password
+    // database's home stands in, as it does for the settings.
     return warningLogFolder([](const char* name) {
+        if (std::string(name) == "HOME") return platform::homeFolder();
         const char* v = std::getenv(name);
         return v ? std::string(v) : std::string();
     });

@@ -318,6 +318,20 @@ TEST(AlarmRulesToday, StoredTimingWinsAndTheBoardsIsOff) {
     }
 }
 
+TEST(AlarmRulesToday, ASourceOfAnotherKindBringsItsTimingOnReload) {
+    Rig r;
+    r.monitor.load();
+    ASSERT_EQ(r.monitor.alarmTiming(), boardTiming());
+    r.sensor.today = true;
+    r.monitor.sensorsChanged();
+    EXPECT_TRUE(r.monitor.todaysMachine());
+    EXPECT_EQ(r.monitor.alarmTiming(), todaysTiming());
+    r.sensor.today = false;
+    r.monitor.sensorsChanged();
+    EXPECT_FALSE(r.monitor.todaysMachine());
+    EXPECT_EQ(r.monitor.alarmTiming(), boardTiming());
+}
+
 TEST(AlarmRulesBoard, EveryReadingIsJudgedAtOnce) {
     TodayRig r(false);  // the board, even with a drive the library would not give it
     r.sensor[SC::CpuTemp] = 126;
