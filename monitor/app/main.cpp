@@ -2,6 +2,7 @@
 // runs the tray window's startup and then the event loop.
 #include "AppEnvironment.h"
 #include "AppDialogs.h"
+#include "HandOver.h"
 #include "InstanceBeacon.h"
 #include "MemoryTrim.h"
 #include "QuietWatches.h"
@@ -139,6 +140,10 @@ int handleArguments(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (const int status = handleArguments(argc, argv, options); status >= 0) return status;
+    // A second start only asks the running Velmon to show its window, before
+    // Qt loads anything. With no answer this start goes on, and the instance
+    // lock decides between two first starts.
+    if (velmon::app::handOverToRunningInstance()) return 0;
 
     // The window and its pictures are laid out in pixels and keep them on
     // every display density.
