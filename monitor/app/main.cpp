@@ -1,8 +1,7 @@
-// velmon: the tray program. Builds the Qt realisations of the core's ports,
+// libvelmon-tray: the tray program, loaded by the velmon launcher. Builds the Qt realisations of the core's ports,
 // runs the tray window's startup and then the event loop.
 #include "AppEnvironment.h"
 #include "AppDialogs.h"
-#include "HandOver.h"
 #include "InstanceBeacon.h"
 #include "MemoryTrim.h"
 #include "QuietWatches.h"
@@ -137,13 +136,11 @@ int handleArguments(int argc, char** argv, Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Called by the velmon launcher when no running Velmon took a hand-over;
+// the instance lock decides between two first starts.
+extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, char** argv) {
     Options options;
     if (const int status = handleArguments(argc, argv, options); status >= 0) return status;
-    // A second start only asks the running Velmon to show its window, before
-    // Qt loads anything. With no answer this start goes on, and the instance
-    // lock decides between two first starts.
-    if (velmon::app::handOverToRunningInstance()) return 0;
 
     // The window and its pictures are laid out in pixels and keep them on
     // every display density.
