@@ -1,26 +1,24 @@
 #include "InstanceBeacon.h"
 
+#include "HandOver.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 namespace velmon::app {
 namespace {
 
-constexpr char kRequest[] = "show\n";
-constexpr char kAnswer[] = "ok\n";
 // A request is one short line; a client that sends more without one is dropped.
 constexpr qsizetype kLineLimit = 63;
 
@@ -109,8 +107,8 @@ void InstanceBeacon::readFrom(int fd) {
         if (line.size() > kLineLimit) drop(fd);
         return;
     }
-    const bool request = end < kLineLimit && line.left(end + 1) == kRequest;
-    if (request) static_cast<void>(::send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL));
+    const bool request = end < kLineLimit && line.left(end + 1) == kShowRequest;
+    if (request) static_cast<void>(::send(fd, kShowAnswer, sizeof kShowAnswer - 1, MSG_NOSIGNAL));
     drop(fd);
     if (request && onShow_) onShow_();
 }
@@ -128,35 +126,7 @@ void InstanceBeacon::drop(int fd) {
 }
 
 bool askRunningInstanceToShow(const QString& path, int timeoutMs) {
-    sockaddr_un address;
-    if (!addressFor(path, address)) return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    // A full backlog blocks connect and send; the send timeout bounds both.
-    const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
-    if (::send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof kRequest - 1))
-        return false;
-
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    QByteArray answer;
-    while (!answer.contains('\n') && answer.size() < 16) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-        char buffer[16];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        answer.append(buffer, n);
-    }
-    return answer.left(answer.indexOf('\n') + 1) == kAnswer;
+    return handOver(QFile::encodeName(path).toStdString(), timeoutMs);
 }
 
 }  // namespace velmon::app

@@ -1,4 +1,4 @@
-// velmon: the tray program. Builds the Qt realisations of the core's ports,
+// libvelmon-tray: the tray program, loaded by the velmon launcher. Builds the Qt realisations of the core's ports,
 // runs the tray window's startup and then the event loop.
 #include "AppEnvironment.h"
 #include "AppDialogs.h"
@@ -137,7 +137,9 @@ int handleArguments(int argc, char** argv, Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Called by the velmon launcher when no running Velmon took a hand-over;
+// the instance lock decides between two first starts.
+extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, char** argv) {
     Options options;
     if (const int status = handleArguments(argc, argv, options); status >= 0) return status;
 

@@ -32,7 +32,7 @@ std::string claimPrivateFolder(const std::string& path, unsigned uid) {
     return {};
 }
 
-RuntimeFolder runtimeFolder() {
+RuntimeFolder sharedRuntimeFolder() {
     if (std::string runtime = env("XDG_RUNTIME_DIR"); !runtime.empty()) return {runtime, {}};
     const unsigned uid = ::getuid();
     std::string tmp = env("TMPDIR");
@@ -48,6 +48,16 @@ RuntimeFolder runtimeFolder() {
         const std::string inCache = cache + "/Velmon";
         if (claimPrivateFolder(inCache, uid).empty()) return {inCache, why + "; the instance lock is in " + inCache};
     }
+    return {{}, why};
+}
+
+RuntimeFolder runtimeFolder() {
+    RuntimeFolder shared = sharedRuntimeFolder();
+    if (!shared.path.empty()) return shared;
+    const std::string& why = shared.note;
+    std::string tmp = env("TMPDIR");
+    if (tmp.empty()) tmp = "/tmp";
+    const unsigned uid = ::getuid();
     std::string fresh = tmp + "/velmon-" + std::to_string(uid) + "-XXXXXX";
     if (::mkdtemp(fresh.data()) != nullptr) {
         return {fresh, why + "; the instance lock is in " + fresh + ", where a second start does not see it"};

@@ -19,6 +19,10 @@ struct RuntimeFolder {
 // checks; else a fresh private folder of this run (no second start is seen).
 RuntimeFolder runtimeFolder();
 
+// The same lookup without its last resort: only the folders that another
+// start of Velmon finds too. Empty path when none qualifies.
+RuntimeFolder sharedRuntimeFolder();
+
 // The checks on their own: the folder exists or is made (mode 0700), is no
 // symbolic link, belongs to uid and nobody else may enter it. Empty when it
 // passes, else why not.

@@ -1,0 +1,37 @@
+// A second start's whole work: ask the running Velmon to show its window and
+// end. Plain POSIX, no Qt, so that a second start runs before (and instead
+// of) QApplication with its platform plugin and fonts.
+#pragma once
+
+#include <string>
+
+namespace velmon::app {
+
+// The one line a second start sends, and the running instance's answer.
+inline constexpr char kShowRequest[] = "show\n";
+inline constexpr char kShowAnswer[] = "ok\n";
+
+// How long a second start waits for the running instance; it answers in
+// well under a millisecond unless the machine is buried in work.
+inline constexpr int kHandOverTimeoutMs = 2000;
+
+// Sends the request to the socket at path; true when the listener answered
+// within timeoutMs. No listener, a stale socket file, a path too long for
+// a socket address, a wrong or missing answer: false.
+bool handOver(const std::string& socketPath, int timeoutMs = kHandOverTimeoutMs);
+
+// Where a running Velmon listens: "Velmon.socket" in the folder of the
+// instance lock. Empty when no folder that a second start could see
+// qualifies; note tells why a folder further down was taken, as the lock's
+// own lookup tells it.
+struct InstanceSocket {
+    std::string path;
+    std::string note;
+};
+InstanceSocket runningInstanceSocket();
+
+// Hands over to the running Velmon if one answers: true when this start is
+// done and ends with status 0.
+bool handOverToRunningInstance();
+
+}  // namespace velmon::app

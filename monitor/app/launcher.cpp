@@ -1,0 +1,38 @@
+// velmon: a start that finds Velmon running only hands it the request to show
+// its window and ends; every other start loads the tray program
+// (libvelmon-tray.so, next to this file) and runs it. No Qt here, so a second
+// start maps none of Qt's libraries.
+#include "HandOver.h"
+
+#include <platform/ModulePath.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The status of a missing library Velmon needs.
+constexpr int kMissingLibraryStatus = 3;
+constexpr const char* kTrayLibrary = "libvelmon-tray.so";
+constexpr const char* kTrayEntry = "velmonTrayMain";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The tray program reads the options (a wrong one is said there, and
+    // --help or --version never hand over); a plain start hands over here.
+    if (argc == 1 && velmon::app::handOverToRunningInstance()) return 0;
+
+    const std::string library = platform::joinPath(platform::directoryOf(platform::executablePath()), kTrayLibrary);
+    void* handle = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    using Entry = int (*)(int, char**);
+    Entry run = handle ? reinterpret_cast<Entry>(::dlsym(handle, kTrayEntry)) : nullptr;
+    if (run == nullptr) {
+        const char* why = ::dlerror();
+        std::fprintf(stderr, "velmon: the tray program cannot be loaded: %s\n", why ? why : library.c_str());
+        return kMissingLibraryStatus;
+    }
+    return run(argc, argv);
+}
