@@ -19,31 +19,10 @@ log="$E2E_TMP/state/Velmon/warnings.log"
 export HOME="$E2E_TMP/home" XDG_STATE_HOME="$E2E_TMP/state" VELMON_TEST_ANSWER=yes VELMON_TEST_DUMP="$dump"
 e2e_start_display
 
-pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no \
-    --load="module-native-protocol-unix socket=$E2E_TMP/pulse auth-anonymous=1" \
-    --load="module-null-sink sink_name=velmon_null" >"$E2E_TMP/pulse.log" 2>&1 &
-E2E_PIDS+=($!)
-export PULSE_SERVER="unix:$E2E_TMP/pulse"
-e2e_wait 20 pactl info || e2e_fail "the sound server did not start: $(cat "$E2E_TMP/pulse.log")"
-pactl set-default-sink velmon_null
-
-# Peak level in dB of two seconds of the sink's monitor ("-inf" for silence).
-peak() {
-    local p="" _
-    for _ in 1 2 3; do
-        timeout -s INT 2 parec -d velmon_null.monitor --raw --format=s16le --rate=22050 --channels=1 \
-            --latency-msec=50 >"$E2E_TMP/rec.raw" 2>/dev/null
-        [ -s "$E2E_TMP/rec.raw" ] || continue
-        p="$(sox -t raw -r 22050 -e signed -b 16 -c 1 "$E2E_TMP/rec.raw" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')"
-        [ -n "$p" ] && break
-    done
-    echo "$p"
-}
-loud() { local p; p="$(peak)"; echo "peak $p dB"; [ "$p" != "-inf" ] && awk -v p="$p" 'BEGIN { exit !(p > -40) }'; }
-silent() { local p; p="$(peak)"; echo "peak $p dB"; [ "$p" = "-inf" ]; }
+e2e_start_sound
 heard() {
     local _
-    for _ in 1 2 3 4 5; do loud >"$E2E_TMP/level" && return 0; done
+    for _ in 1 2 3 4 5; do e2e_loud >"$E2E_TMP/level" && return 0; done
     return 1
 }
 tooltip() { sed -n 's/^tray = //p' "$dump" 2>/dev/null | tail -n 1; }
@@ -56,7 +35,7 @@ menu_closed() { ! e2e_tray_menu_geometry; }
 velmon=$!
 E2E_PIDS+=("$velmon")
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
-silent >"$E2E_TMP/level" || e2e_fail "sound in the normal state: $(cat "$E2E_TMP/level")"
+e2e_silent >"$E2E_TMP/level" || e2e_fail "sound in the normal state: $(cat "$E2E_TMP/level")"
 
 write_readings 0
 e2e_wait 20 e2e_main_window || e2e_fail "the stopped fan did not bring up the window"
@@ -78,7 +57,7 @@ e2e_wait 5 hidden || e2e_fail "the Close oval did not hide the window"
 # warning state in the tray.
 start=$SECONDS
 while [ $((SECONDS - start)) -lt 16 ]; do
-    silent >"$E2E_TMP/level" || e2e_fail "sound after Close ($(cat "$E2E_TMP/level"))"
+    e2e_silent >"$E2E_TMP/level" || e2e_fail "sound after Close ($(cat "$E2E_TMP/level"))"
     hidden || e2e_fail "the window came back for the acknowledged warning"
 done
 [ "$(tooltip)" = "System is in warning state" ] || e2e_fail "tray says '$(tooltip)' during the warning"
@@ -94,7 +73,7 @@ xdotool windowactivate --sync "$(e2e_main_window)" key alt+F4
 e2e_wait 5 hidden || e2e_fail "Alt+F4 did not hide the window"
 start=$SECONDS
 while [ $((SECONDS - start)) -lt 6 ]; do
-    silent >"$E2E_TMP/level" || e2e_fail "sound after Alt+F4 ($(cat "$E2E_TMP/level"))"
+    e2e_silent >"$E2E_TMP/level" || e2e_fail "sound after Alt+F4 ($(cat "$E2E_TMP/level"))"
     hidden || e2e_fail "the window came back after Alt+F4"
 done
 kill -0 "$velmon" || e2e_fail "velmon ended at Alt+F4"
@@ -112,7 +91,7 @@ for pattern in ' warning CPU Fan: 0 RPM, threshold 2800 RPM$' \
         || e2e_fail "warnings.log lacks '$pattern': $(cat "$log")"
 done
 echo "ok: warnings.log holds $(wc -l <"$log") lines"
-silent >"$E2E_TMP/level" || e2e_fail "sound in the normal state again ($(cat "$E2E_TMP/level"))"
+e2e_silent >"$E2E_TMP/level" || e2e_fail "sound in the normal state again ($(cat "$E2E_TMP/level"))"
 
 # "Warnings", the menu's fifth item: the log's entries, newest first.
 xdotool mousemove "$ix" "$iy" click 3

@@ -276,3 +276,31 @@ in6 = -5000
 EOT
     mv "$readings.new" "$readings"
 }
+
+# A private sound server with one null sink, and the level of what it plays:
+# e2e_peak gives the peak in dB of two seconds of the sink's monitor ("-inf"
+# for silence). On a loaded machine parec may not get to record within its two
+# seconds; an empty recording says nothing about the level and is taken again.
+e2e_start_sound() {
+    pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no \
+        --load="module-native-protocol-unix socket=$E2E_TMP/pulse auth-anonymous=1" \
+        --load="module-null-sink sink_name=velmon_null" >"$E2E_TMP/pulse.log" 2>&1 &
+    E2E_PIDS+=($!)
+    export PULSE_SERVER="unix:$E2E_TMP/pulse"
+    e2e_wait 20 pactl info || e2e_fail "the sound server did not start: $(cat "$E2E_TMP/pulse.log")"
+    pactl set-default-sink velmon_null
+}
+e2e_peak() {
+    local p="" _
+    for _ in 1 2 3; do
+        timeout -s INT 2 parec -d velmon_null.monitor --raw --format=s16le --rate=22050 --channels=1 \
+            --latency-msec=50 >"$E2E_TMP/rec.raw" 2>/dev/null
+        [ -s "$E2E_TMP/rec.raw" ] || continue
+        p="$(sox -t raw -r 22050 -e signed -b 16 -c 1 "$E2E_TMP/rec.raw" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')"
+        [ -n "$p" ] && break
+    done
+    echo "$p"
+}
+# Louder than -40 dB, or silent; each prints the level it found.
+e2e_loud() { local p; p="$(e2e_peak)"; echo "peak $p dB"; [ "$p" != "-inf" ] && awk -v p="$p" 'BEGIN { exit !(p > -40) }'; }
+e2e_silent() { local p; p="$(e2e_peak)"; echo "peak $p dB"; [ "$p" = "-inf" ]; }
