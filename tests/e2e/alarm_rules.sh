@@ -5,8 +5,9 @@
 #   stopped  a laptop fan and a graphics card's fan at 0 RPM with their drive
 #            (pwm1) off start quietly and show "stopped"; the same fan driven
 #            at pwm 150 and still at 0 has stalled: it warns
-#   samples  single samples of 125 and 126 C on the CPU sensor and a driven
-#            fan at 0 for less than a second, a dozen times each, raise nothing
+#   samples  single samples of 125, 126 and 127 C (a classic error value) on
+#            the CPU sensor and a driven fan at 0 for less than a second, a
+#            dozen times each, raise nothing
 #   lasting  a CPU at 99 C that stays warns within 10 s
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -99,7 +100,7 @@ samples() {
     e2e_wait 10 shows "fan 0" 880 || e2e_fail "$name: Summary: $(machines_summary)"
     for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
         # Less than a second each: one poll at most sees it.
-        put "$cpu" $((i % 2 ? 126000 : 125000))
+        put "$cpu" $((i % 3 == 0 ? 127000 : (i % 2 ? 126000 : 125000)))
         put "$fan" 0
         sleep 0.6
         put "$cpu" 47000
@@ -110,7 +111,7 @@ samples() {
     quiet "$name"
     shows "temp 0" 47C/117F || e2e_fail "$name: a bad sample is shown: $(machines_summary)"
     shows "fan 0" 880 || e2e_fail "$name: a bad sample is shown: $(machines_summary)"
-    echo "ok: a dozen single samples of 125/126 C and of a driven fan at 0 raise nothing"
+    echo "ok: a dozen single samples of 125/126/127 C and of a driven fan at 0 raise nothing"
 
     bash "$trees" --hot intel-nct6775 | while read -r _ file value; do put "$file" "$value"; done
     warns "a lasting 99 C" 10
