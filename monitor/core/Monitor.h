@@ -153,6 +153,10 @@ private:
     void checkClickRules(int fan, bool checked);
     void drawGauge(int gauge);
     void drawBar(int input);
+    // The whole dial, on a machine's own scale the one fitted to its speed and threshold.
+    void drawDial(int fan, int threshold, int speed);
+    // A rail's reading in the decimals that tell it from its limits.
+    void showFineVolts(int input);
     void showTempSummary(int gauge);
     void endTemperatureDrag(int gauge);
     void setValueLabelsVisible(SensorChannel channel);
@@ -202,6 +206,8 @@ private:
     std::function<void(SensorChannel)> onAcknowledged_;
     // Labels that say "no reading": the next good read rewrites them, changed or not.
     std::array<bool, kChannelCount> noReadingShown_{};
+    std::array<int, kFanCount> fanScale_{10000, 10000, 10000};
+    std::array<std::string, kVoltCount> fineShown_{};
 };
 
 // The page label and Summary label that blink for a channel.
