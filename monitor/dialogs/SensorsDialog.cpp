@@ -126,6 +126,7 @@ void SensorsDialog::showList() {
     list_->clear();
     if (!form.listing) return;
     for (const auto& s : form.listing->sensors) {
+        if (!dialogs::listedInDialog(s)) continue;
         bool notUtf8 = false;
         const QString label = text(dialogs::readableLabel(s.label, &notUtf8));
         auto* item = new QTreeWidgetItem(list_, {text(s.chip), text(s.feature), label,

@@ -5,7 +5,7 @@
 # RPM lies on a dial of 2500 RPM, the CPU's mercury stands in its tube on the
 # scale from 0 C, and when the CPU fan's input goes, its needle goes with it
 # and its field says "no reading". Screenshots of the pages and the Sensors
-# dialog go to E2E_SHOTS when it is set.
+# dialog go to E2E_SHOTS when it is set. zorvread --list names each chip once.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
@@ -24,6 +24,13 @@ mount -t tmpfs velmon-machines /sys/class || e2e_fail "cannot mount a tmpfs over
 bash "$trees" amd-nct6798 /sys/class "$E2E_TMP/sensors.conf" || e2e_fail "make_tree.sh failed"
 export ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
 shots="${E2E_SHOTS:-$E2E_TMP/shots}"
+
+# zorvread --list names each chip once, though it starts libsensors twice.
+"$VELMON_STAGE_DIR/zorvread" --list >"$E2E_TMP/list" 2>&1 || e2e_fail "zorvread --list failed: $(cat "$E2E_TMP/list")"
+for chip in amdgpu-pci-0300 nvme-pci-0100 k10temp-pci-00c3 nct6798-isa-0290; do
+    [ "$(grep -cx "$chip" "$E2E_TMP/list")" = 1 ] || e2e_fail "zorvread --list names $chip $(grep -cx "$chip" "$E2E_TMP/list") times"
+done
+echo "ok: zorvread --list names each chip once"
 mkdir -p "$shots"
 
 machines_start_velmon
