@@ -1,6 +1,7 @@
 // The Sensors dialog's widgets over its rules, and the Settings button that opens it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +87,39 @@ TEST(SensorsDialogWidgets, OnTheSimulatedBoardTheRowsCannotBeChanged) {
     d.show();
     for (int c = 0; c < kChannelCount; ++c) EXPECT_FALSE(d.channelChoice(c)->isEnabled()) << c;
     EXPECT_TRUE(d.status()->text().contains("real sensors (hwmon) only"));
+}
+
+// Resizable and laid out: a larger window shows whole combo texts and more
+// rows; switches and flags are not listed.
+TEST(SensorsDialogWidgets, GrowsToShowWholeNamesAndListsSensorsOnly) {
+    FakeMonitor m;
+    FakeChoice port;
+    port.list = dialogs::listing("hwmon", "real",
+                                 "sensor\tother\tnct6775-isa-0290\tintrusion0\tintrusion0\t1.000\t-\n"
+                                 "sensor\tother\tnct6775-isa-0290\tbeep_enable\tbeep_enable\t0.000\t-\n");
+    SensorsDialog d(m, port);
+    d.show();
+    EXPECT_EQ(d.size(), QSize(700, 446));
+    EXPECT_LT(d.minimumSize().width(), 700);
+    EXPECT_GT(d.maximumSize().width(), 1200);
+    auto* list = d.findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), 5);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        EXPECT_NE(list->topLevelItem(i)->text(1).left(3), "int") << i;
+    const int rowsBefore = list->viewport()->height();
+    d.resize(1200, 700);
+    QApplication::processEvents();
+    EXPECT_GT(list->viewport()->height(), rowsBefore + 200);
+    for (int c = 0; c < kChannelCount; ++c) {
+        QComboBox* combo = d.channelChoice(c);
+        const int need = combo->fontMetrics().horizontalAdvance(combo->currentText());
+        EXPECT_GE(combo->width(), need + 24) << c << " " << combo->currentText().toStdString();
+        EXPECT_TRUE(combo->toolTip().endsWith(combo->currentText())) << c;
+        // Every control stays inside the dialog.
+        const QRect r(combo->mapTo(&d, QPoint(0, 0)), combo->size());
+        EXPECT_TRUE(d.rect().contains(r)) << c;
+    }
 }
 
 }  // namespace
