@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,26 @@ TEST(SensorsDialogWidgets, AFailedSaveStaysOpenWithItsWords) {
     QTest::mouseClick(d.cmdOK(), Qt::LeftButton);
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(d.status()->text().startsWith("zorv.conf was not changed: cannot write")) << d.status()->text().toStdString();
+}
+
+// A change made in Sensors shows in Settings at once: the reset box of a
+// channel that came goes up, that of one that went comes down.
+TEST(SettingsSensorsButton, SettingsFollowsAChangeOfSensors) {
+    FakeMonitor m;
+    FakePrompter prompter(m.log);
+    FakeAutostart autostart(m.log);
+    m.present[4] = false;  // no board temperature yet
+    SettingsDialog d(m, prompter, autostart, "/usr/bin/velmon");
+    d.setSensorsLauncher([&m] {
+        m.present[4] = true;
+        m.present[8] = false;  // +5V
+    });
+    d.show();
+    EXPECT_FALSE(d.resetBox(dialogs::ResetRow::MbTemp)->isVisible());
+    EXPECT_TRUE(d.resetBox(dialogs::ResetRow::V5)->isVisible());
+    QTest::mouseClick(d.cmdSensors(), Qt::LeftButton);
+    EXPECT_TRUE(d.resetBox(dialogs::ResetRow::MbTemp)->isVisible());
+    EXPECT_FALSE(d.resetBox(dialogs::ResetRow::V5)->isVisible());
 }
 
 TEST(SensorsDialogWidgets, OnTheSimulatedBoardTheRowsCannotBeChanged) {

@@ -41,6 +41,9 @@ public:
     std::string spinPressed(int box, bool up);
     void setRunChecked(bool checked) { form_.chkRun = checked; }
     void setResetChecked(ResetRow row, bool checked);
+    // The rows of the channels the machine has, asked anew: after a change
+    // of sensors, Settings shows the reset boxes of what is there now.
+    void refreshChannels();
 
     // cmdDefault_Click and cmdOK_Click close through window, whose closing
     // runs formUnload before close() returns.
