@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "DialogLook.h"
+
+#include <algorithm>
 
 namespace velmon {
 
@@ -30,9 +34,10 @@ SensorsDialog::SensorsDialog(dialogs::DialogMonitor& monitor, dialogs::SensorCho
     : QDialog(parent), rules_(monitor, port) {
     build();
     rules_.formLoad();
-    centreOnScreen(*this);
     showList();
     showChoices();
+    widenForChoices();
+    centreOnScreen(*this);
     // Live values while the dialog is open; polling itself is paused.
     refresh_ = new QTimer(this);
     refresh_->setInterval(1000);
@@ -157,6 +162,21 @@ void SensorsDialog::build() {
     buttons->addWidget(cmdCancel_);
     outer->addLayout(buttons);
     resize(kWidth, kHeight);
+}
+
+void SensorsDialog::widenForChoices() {
+    // Opens wide enough for the longest choice shown ("automatic
+    // (k10temp-pci-00c3/temp1)"), within the screen; never narrower than before.
+    layout()->activate();
+    int missing = 0;
+    for (QComboBox* combo : choice_) {
+        const int need = combo->fontMetrics().horizontalAdvance(combo->currentText()) + 34;
+        missing = std::max(missing, need - combo->width());
+    }
+    int width = kWidth + 2 * missing;
+    if (const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen())
+        width = std::min(width, s->availableGeometry().width() - 40);
+    resize(std::max(width, kWidth), kHeight);
 }
 
 void SensorsDialog::showList() {

@@ -120,7 +120,14 @@ TEST(SensorsDialogWidgets, GrowsToShowWholeNamesAndListsSensorsOnly) {
                                  "sensor\tother\tnct6775-isa-0290\tbeep_enable\tbeep_enable\t0.000\t-\n");
     SensorsDialog d(m, port);
     d.show();
-    EXPECT_EQ(d.size(), QSize(700, 446));
+    // It opens as high as before and wide enough for every choice shown.
+    EXPECT_EQ(d.height(), 446);
+    EXPECT_GE(d.width(), 700);
+    for (int c = 0; c < kChannelCount; ++c) {
+        QComboBox* combo = d.channelChoice(c);
+        EXPECT_GE(combo->width(), combo->fontMetrics().horizontalAdvance(combo->currentText()) + 24)
+            << c << " " << combo->currentText().toStdString();
+    }
     EXPECT_LT(d.minimumSize().width(), 700);
     EXPECT_GT(d.maximumSize().width(), 1200);
     auto* list = d.findChild<QTreeWidget*>();
