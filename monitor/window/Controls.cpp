@@ -172,7 +172,7 @@ void TextLabel::setFieldWidth(int width, int minPixels) {
 }
 
 void TextLabel::setLabelText(const QString& text) {
-    setText(text);
+    setText(!longForm_.isEmpty() && text == longForm_ ? shortForm_ : text);
     fit();
     if (onTextChanged) onTextChanged();
 }

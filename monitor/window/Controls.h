@@ -100,6 +100,12 @@ public:
         fineField_ = width;
         fit();
     }
+    // A text too long for a narrow field at any legible size, and what the
+    // field shows instead ("no reading" on a rail's 24 pixels: a dash).
+    void setShortForm(const QString& text, const QString& shortForm) {
+        longForm_ = text;
+        shortForm_ = shortForm;
+    }
     void setLabelText(const QString& text);
     // Called after each new text, for what repeats it elsewhere.
     std::function<void()> onTextChanged;
@@ -111,6 +117,7 @@ private:
     int fieldWidth_ = 0;
     int minPixels_ = 8;
     int fineField_ = 0;
+    QString longForm_, shortForm_;
 };
 
 }  // namespace velmon::window

@@ -4,7 +4,8 @@
 # libsensors, as a new user sees them: the CPU fan's needle stands where 1050
 # RPM lies on a dial of 2500 RPM, the CPU's mercury stands in its tube on the
 # scale from 0 C, and when the CPU fan's input goes, its needle goes with it
-# and its field says "no reading". Screenshots of the pages and the Sensors
+# and its field says "no reading", as the CPU temperature loses its mercury
+# and a rail its tick. Screenshots of the pages and the Sensors
 # dialog go to E2E_SHOTS when it is set. zorvread --list names each chip once.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -83,6 +84,21 @@ sleep 1
 shoot fan-lost
 pixel_is fan-lost 144 109 0,0,0 || e2e_fail "the lost fan keeps a needle: $(e2e_pixel "$shots/fan-lost.png" 144 109)"
 echo "ok: the lost CPU fan's needle is gone"
+
+# The CPU temperature and the +3.3V rail go too: no mercury, no tick.
+# (k10temp's Tctl and the board's SMBUSMASTER both read 46.125 C: both go.)
+mapfile -t gone < <(grep -lx -e 46125 /sys/class/hwmon/*/temp*_input; grep -lx 3344 /sys/class/hwmon/*/in*_input)
+[ "${#gone[@]}" -ge 2 ] || e2e_fail "no CPU temperature or +3.3V input in the tree"
+rm -f "${gone[@]}"
+e2e_wait 10 grep -qx "temp 0 = no reading" "$E2E_TMP/summary" || e2e_fail "the lost CPU temperature's Summary does not say no reading"
+e2e_wait 10 grep -qx "volt 2 = no reading" "$E2E_TMP/summary" || e2e_fail "the lost rail's Summary does not say no reading"
+page 1
+shoot temperature-lost
+pixel_is temperature-lost 166 156 60,60,60 || e2e_fail "the lost CPU temperature keeps its mercury: $(e2e_pixel "$shots/temperature-lost.png" 166 156)"
+page 2
+shoot voltage-lost
+page 0
+echo "ok: the lost CPU temperature's mercury is gone"
 
 # The Sensors dialog, from Settings.
 e2e_press "$win" 475 336

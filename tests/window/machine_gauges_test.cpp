@@ -62,6 +62,20 @@ TEST_F(MachineGauges, FineRailReadingsStayOnTheirField) {
     }
 }
 
+// "no reading" cannot be read at any size on a rail's 24 pixels: the field
+// shows a dash, as an unmeasured rail's does; the Summary row says it in words.
+TEST_F(MachineGauges, ALostRailsFieldShowsADash) {
+    window.drawVoltageBar(2, 1, 3.6F, 2.9F, 3.3F);
+    window.setText({Ctl::VoltLabel, 2}, "no reading");
+    window.setText({Ctl::VoltSummaryValue, 2}, "no reading");
+    const QLabel* l = label(Ctl::VoltLabel, 2);
+    EXPECT_EQ(l->text(), QString::fromUtf8("\u2014"));
+    EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), 24);
+    EXPECT_EQ(label(Ctl::VoltSummaryValue, 2)->text(), "no reading");
+    window.setText({Ctl::VoltLabel, 2}, "3.3");
+    EXPECT_EQ(l->text(), "3.3");
+}
+
 TEST_F(MachineGauges, ThermometerInTwoDegreeSteps) {
     window.setTemperatureStep(0, 2);
     window.drawTemperatureGauge(0, 48, 95, 0);

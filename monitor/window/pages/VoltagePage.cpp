@@ -2,6 +2,7 @@
 
 #include "Art.h"
 #include "Painters.h"
+#include "SensorHealth.h"
 #include "Texts.h"
 
 #include <limits>
@@ -83,6 +84,7 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
         reading_[i]->setBox(QRect(41, 182, 21, 13));
         // A reading in two or three decimals stays on the field.
         reading_[i]->setFineField(24);
+        reading_[i]->setShortForm(QString::fromLatin1(kNoReading), QStringLiteral("\u2014"));
         reading_[i]->setToolTip(QString::fromLatin1(c.value));
         dn_[i] = new TextLabel(bar, paint::kRed, true);
         dn_[i]->setBox(QRect(41, 199, 21, 13));
