@@ -254,7 +254,11 @@ void Monitor::showTempSummary(int g) {
 }
 
 void Monitor::drawGauge(int g) {
-    if (defaults_.ownScales) ports_.view.setTemperatureStep(g, defaults_.gaugeStep[at(g)]);
+    // A source changed while running may take the machine's scales away again.
+    if (defaults_.ownScales || tempStep_[at(g)] != defaults_.gaugeStep[at(g)]) {
+        tempStep_[at(g)] = defaults_.gaugeStep[at(g)];
+        ports_.view.setTemperatureStep(g, tempStep_[at(g)]);
+    }
     ports_.view.drawTemperatureGauge(g, readings_.temp[at(g)], thresholds_.temp[at(g)], defaults_.gaugeBase[at(g)]);
 }
 
@@ -276,8 +280,8 @@ void Monitor::showFineVolts(int i) {
 }
 
 void Monitor::drawDial(int f, int threshold, int speed) {
-    if (defaults_.ownScales) {
-        fanScale_[at(f)] = fanFullScale(speed, threshold);
+    if (defaults_.ownScales || fanScale_[at(f)] != kFixedFanScale) {
+        fanScale_[at(f)] = defaults_.ownScales ? fanFullScale(speed, threshold) : kFixedFanScale;
         ports_.view.setFanScale(f, fanScale_[at(f)]);
     }
     ports_.view.drawFanDial(f, threshold, speed);

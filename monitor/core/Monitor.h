@@ -206,7 +206,8 @@ private:
     std::function<void(SensorChannel)> onAcknowledged_;
     // Labels that say "no reading": the next good read rewrites them, changed or not.
     std::array<bool, kChannelCount> noReadingShown_{};
-    std::array<int, kFanCount> fanScale_{10000, 10000, 10000};
+    std::array<int, kFanCount> fanScale_{10000, 10000, 10000};  // as last sent to the view
+    std::array<int, kTempCount> tempStep_{1, 1};
     std::array<std::string, kVoltCount> fineShown_{};
 };
 

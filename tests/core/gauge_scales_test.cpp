@@ -163,6 +163,26 @@ TEST_F(TodaysGauges, ALostSensorsGaugeIsShownLostUntilItReadsAgain) {
     EXPECT_EQ(r.view.text(Ctl::VoltLabel, 2), "2.88");
 }
 
+// A source changed while running to one without the machine's defaults
+// takes the fixed scales back.
+TEST_F(TodaysGauges, ASourceWithoutTheMachinesDefaultsBringsTheFixedScalesBack) {
+    ASSERT_TRUE(r.taskbar.startup());
+    r.view.draws.clear();
+    r.sensor.defaults.fill(std::nullopt);
+    r.monitor.sensorsChanged();
+    // The CPU and power fans' dials of 2500 and 5000 go back to 10000; the
+    // chassis fan's was 10000 already.
+    EXPECT_EQ(r.view.countDraws("fanscale 0 10000"), 1);
+    EXPECT_EQ(r.view.countDraws("fanscale 1 10000"), 1);
+    EXPECT_EQ(r.view.countDraws("fanscale 2"), 0);
+    EXPECT_EQ(r.view.countDraws("tempstep 0 1"), 1);
+    EXPECT_EQ(r.view.countDraws("tempstep 1 1"), 1);
+    r.view.draws.clear();
+    r.monitor.sensorsChanged();  // nothing more to take back
+    EXPECT_EQ(r.view.countDraws("fanscale"), 0);
+    EXPECT_EQ(r.view.countDraws("tempstep"), 0);
+}
+
 class SystemGauges : public test::ProgramFolderTest {};
 
 TEST_F(SystemGauges, TheLm78KeepsItsFixedScales) {
