@@ -38,6 +38,9 @@ public:
         inner_.drawVoltageBar(input, base, upper, lower, value);
     }
     void setAlarmMark(SensorChannel channel, bool on) override { inner_.setAlarmMark(channel, on); }
+    void setFanScale(int fan, int fullScale) override { inner_.setFanScale(fan, fullScale); }
+    void setTemperatureStep(int gauge, int degreesPerStep) override { inner_.setTemperatureStep(gauge, degreesPerStep); }
+    void showLost(SensorChannel channel) override { inner_.showLost(channel); }
     [[nodiscard]] bool isWindowVisible() const override { return inner_.isWindowVisible(); }
     void showWindow() override { inner_.showWindow(); }
     void hideWindow() override { inner_.hideWindow(); }

@@ -58,14 +58,29 @@ double zoneStartAngle(int threshold) {
     return a;
 }
 
-Point needleTip(const DialCentre& c, int speed) {
-    const double phi = dialAngle(speed) * kDegree;
+double dialAngle(int speed, int fullScale) {
+    if (fullScale == kFixedDialScale || fullScale <= 0) return dialAngle(speed);
+    double a = 240.0 - speed * 300.0 / fullScale;
+    if (a < 0) a += 360.0;
+    return a;
+}
+
+double zoneStartAngle(int threshold, int fullScale) {
+    if (fullScale == kFixedDialScale || fullScale <= 0) return zoneStartAngle(threshold);
+    double theta = 241.0 - std::min(threshold, fullScale) * 300.0 / fullScale;
+    if (theta > 240.0) theta -= 1.0;
+    if (theta < 0) theta += 360.0;
+    return theta;
+}
+
+Point needleTip(const DialCentre& c, int speed, int fullScale) {
+    const double phi = dialAngle(speed, fullScale) * kDegree;
     const double d = c.R - 8;
     return {roundHalfEven(c.cx + d * std::cos(phi)), roundHalfEven(c.cy - d * std::sin(phi))};
 }
 
-PieAngles needleWedge(int speed) {
-    double a1 = dialAngle(speed) - 180.0 - 5.0;
+PieAngles needleWedge(int speed, int fullScale) {
+    double a1 = dialAngle(speed, fullScale) - 180.0 - 5.0;
     if (a1 < 0) a1 += 360.0;
     double a2 = a1 + 10.0;
     if (a2 > 360.0) a2 -= 360.0;

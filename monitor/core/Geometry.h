@@ -23,18 +23,25 @@ double dialAngle(int speed);
 // 241 - t * 30 / 1000; above 240 take one off; negative add 360.
 double zoneStartAngle(int threshold);
 
+// The same on a dial whose 300 degrees run to fullScale RPM (10000 is the
+// fixed dial, computed exactly as above). A threshold beyond the scale's end
+// has the zone cover the whole scale.
+inline constexpr int kFixedDialScale = 10000;
+double dialAngle(int speed, int fullScale);
+double zoneStartAngle(int threshold, int fullScale);
+
 struct Point {
     int x = 0, y = 0;
     friend bool operator==(const Point&, const Point&) = default;
 };
 // The needle's tip at distance R - 8 along the speed's angle, halves to even.
-Point needleTip(const DialCentre& c, int speed);
+Point needleTip(const DialCentre& c, int speed, int fullScale = kFixedDialScale);
 
 struct PieAngles {
     double start = 0, end = 0;  // degrees, anticlockwise from start to end
 };
 // The needle wedge seen from its tip: 10 degrees wide, pointing back at the hub.
-PieAngles needleWedge(int speed);
+PieAngles needleWedge(int speed, int fullScale = kFixedDialScale);
 
 // Left edges of the dials on the fan page for a fan count (1 to 3; others give zeros).
 std::array<int, 3> dialLefts(int fanCount);

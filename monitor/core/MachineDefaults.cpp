@@ -23,6 +23,12 @@ int gaugeBaseFor(int gauge, int defaultThreshold) {
     return base;
 }
 
+int machineGaugeBaseFor(int defaultThreshold) {
+    int base = 0;
+    while (defaultThreshold > base + 2 * kScaleSpan - kRoomAbove && base < kTempMax) base += 10;
+    return base;
+}
+
 MachineDefaults machineDefaults(SensorPort& sensor, const ChannelPresence& presence) {
     MachineDefaults out;
     for (int c = 0; c < kChannelCount; ++c) {
@@ -44,9 +50,17 @@ MachineDefaults machineDefaults(SensorPort& sensor, const ChannelPresence& prese
             out.thresholds.volUp[i - kFanCount - kTempCount] = upper;
         }
         out.origin[i] = answer->origin;
+        if (answer->origin != DefaultOrigin::System) out.ownScales = true;
     }
-    for (int g = 0; g < kTempCount; ++g)
-        out.gaugeBase[static_cast<std::size_t>(g)] = gaugeBaseFor(g, out.thresholds.temp[static_cast<std::size_t>(g)]);
+    for (int g = 0; g < kTempCount; ++g) {
+        const auto k = static_cast<std::size_t>(g);
+        if (out.ownScales) {
+            out.gaugeStep[k] = 2;
+            out.gaugeBase[k] = machineGaugeBaseFor(out.thresholds.temp[k]);
+        } else {
+            out.gaugeBase[k] = gaugeBaseFor(g, out.thresholds.temp[k]);
+        }
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "Monitor.h"
 
+#include "GaugeScales.h"
 #include "Geometry.h"
 #include "Texts.h"
 
@@ -100,6 +101,9 @@ bool Monitor::noteRead(SensorChannel channel, std::int32_t failures) {
 }
 
 void Monitor::showNoReading(SensorChannel channel) {
+    ports_.view.showLost(channel);
+    const int c = static_cast<int>(channel);
+    if (c >= kFanCount + kTempCount) fineShown_[at(c - kFanCount - kTempCount)].clear();
     ports_.view.setText(pageLabelOf(channel), kNoReading);
     ports_.view.setText(summaryLabelOf(channel), kNoReading);
     noReadingShown_[at(static_cast<int>(channel))] = true;
@@ -178,7 +182,11 @@ void Monitor::readFan(int f) {
         stoppedShown_[at(f)] = stopped;
         v.setText({Ctl::FanSpeedLabel, f}, fanShownText(f));
         v.setText({Ctl::FanSummaryValue, f}, fanShownText(f));
-        v.drawFanNeedle(f, speed);
+        // A fan that outruns its dial gets the next one.
+        if (defaults_.ownScales && fanFullScale(speed, thresholds_.fan[at(f)]) > fanScale_[at(f)])
+            drawDial(f, thresholds_.fan[at(f)], speed);
+        else
+            v.drawFanNeedle(f, speed);
         shown_.fan[at(f)] = speed;
     }
     showFanState(f, speed, false);
@@ -238,8 +246,10 @@ void Monitor::runVoltGroup() {
             noReadingShown_[c] = false;
             drawBar(i);
             ports_.view.setText({Ctl::VoltSummaryValue, i}, voltText(r));
+            fineShown_[at(i)].clear();
             shown_.rounded[at(i)] = r;
         }
+        showFineVolts(i);
     }
     for (int i = 0; i < kVoltCount; ++i) {
         if (judgeRead(voltChannel(i))) showAlarmPage(Page::Volt);
@@ -269,12 +279,37 @@ void Monitor::showTempSummary(int g) {
 }
 
 void Monitor::drawGauge(int g) {
+    // A source changed while running may take the machine's scales away again.
+    if (defaults_.ownScales || tempStep_[at(g)] != defaults_.gaugeStep[at(g)]) {
+        tempStep_[at(g)] = defaults_.gaugeStep[at(g)];
+        ports_.view.setTemperatureStep(g, tempStep_[at(g)]);
+    }
     ports_.view.drawTemperatureGauge(g, readings_.temp[at(g)], thresholds_.temp[at(g)], defaults_.gaugeBase[at(g)]);
 }
 
 void Monitor::drawBar(int i) {
     ports_.view.drawVoltageBar(i, kVoltageScaleBase[at(i)], thresholds_.volUp[at(i)], thresholds_.volDn[at(i)],
                                readings_.rounded[at(i)]);
+    // The drawing wrote the reading in one decimal.
+    fineShown_[at(i)].clear();
+    if (!health_.failed(voltChannel(i))) showFineVolts(i);
+}
+
+void Monitor::showFineVolts(int i) {
+    if (!defaults_.ownScales) return;
+    const std::string text = fineVoltText(readings_.volts[at(i)], thresholds_.volUp[at(i)], thresholds_.volDn[at(i)]);
+    if (text == fineShown_[at(i)]) return;
+    ports_.view.setText({Ctl::VoltLabel, i}, text);
+    ports_.view.setText({Ctl::VoltSummaryValue, i}, text);
+    fineShown_[at(i)] = text;
+}
+
+void Monitor::drawDial(int f, int threshold, int speed) {
+    if (defaults_.ownScales || fanScale_[at(f)] != kFixedFanScale) {
+        fanScale_[at(f)] = defaults_.ownScales ? fanFullScale(speed, threshold) : kFixedFanScale;
+        ports_.view.setFanScale(f, fanScale_[at(f)]);
+    }
+    ports_.view.drawFanDial(f, threshold, speed);
 }
 
 // ---- Fan check boxes and spin controls -------------------------------------
@@ -317,7 +352,10 @@ void Monitor::fanSpinChanged(int fan, bool up) {
     thresholds_.fan[at(fan)] = static_cast<std::int16_t>(next);
     ports_.view.setText({Ctl::FanWarnLabel, fan}, fanText(next));
     evaluate(fanChannel(fan));
-    ports_.view.drawFanZone(fan, next);
+    if (defaults_.ownScales && fanFullScale(readings_.fan[at(fan)], next) != fanScale_[at(fan)])
+        drawDial(fan, next, readings_.fan[at(fan)]);
+    else
+        ports_.view.drawFanZone(fan, next);
     resumePolling();
 }
 
@@ -328,7 +366,7 @@ void Monitor::formActivated() {
     MainView& v = ports_.view;
     for (int f = 0; f < kFanCount; ++f) v.clearFanDial(f);
     for (int f = 0; f < kFanCount; ++f) {
-        v.drawFanDial(f, thresholds_.fan[at(f)], readings_.fan[at(f)]);
+        drawDial(f, thresholds_.fan[at(f)], readings_.fan[at(f)]);
         evaluate(fanChannel(f));
     }
     for (int g = 0; g < kTempCount; ++g) {

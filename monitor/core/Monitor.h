@@ -164,6 +164,10 @@ private:
     void checkClickRules(int fan, bool checked);
     void drawGauge(int gauge);
     void drawBar(int input);
+    // The whole dial, on a machine's own scale the one fitted to its speed and threshold.
+    void drawDial(int fan, int threshold, int speed);
+    // A rail's reading in the decimals that tell it from its limits.
+    void showFineVolts(int input);
     void showTempSummary(int gauge);
     void endTemperatureDrag(int gauge);
     void setValueLabelsVisible(SensorChannel channel);
@@ -236,6 +240,9 @@ private:
     std::array<AlarmDelay, kChannelCount> delays_{};
     std::array<bool, kChannelCount> taken_{};
     int elapsed_ = 0;  // seconds since the running group's previous read
+    std::array<int, kFanCount> fanScale_{10000, 10000, 10000};  // as last sent to the view
+    std::array<int, kTempCount> tempStep_{1, 1};
+    std::array<std::string, kVoltCount> fineShown_{};
 };
 
 // The page label and Summary label that blink for a channel.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "GaugeScales.h"
 #include "Geometry.h"
 #include "Texts.h"
 
@@ -49,8 +50,10 @@ void Monitor::temperatureGaugeMoved(int gauge, double y) {
     if (!drag) return;
     MainView& v = ports_.view;
     v.setToolTip({Ctl::TempGauge, gauge}, "");
-    thresholds_.temp[at(gauge)] = static_cast<std::int16_t>(drag->threshold);
-    v.setText({Ctl::TempWarnLabel, gauge}, temperaturePair(drag->threshold));
+    // On a scale of 2 °C steps the pointer's step is two degrees.
+    const int threshold = gaugeCelsius(drag->threshold, defaults_.gaugeBase[at(gauge)], defaults_.gaugeStep[at(gauge)]);
+    thresholds_.temp[at(gauge)] = static_cast<std::int16_t>(threshold);
+    v.setText({Ctl::TempWarnLabel, gauge}, temperaturePair(threshold));
     evaluate(tempChannel(gauge));
     drawGauge(gauge);
 }

@@ -46,7 +46,7 @@ void Monitor::load() {
         v.setText({Ctl::FanWarnLabel, f}, fanText(threshold));
         raiseOnWarning(fanChannel(f));
         shown_.fan[at(f)] = speed;
-        v.drawFanDial(f, threshold, speed);
+        drawDial(f, threshold, speed);
     }
 
     readVoltages();
@@ -77,7 +77,8 @@ void Monitor::load() {
 
     for (int g = 0; g < kTempCount; ++g) {
         thresholds_.temp[at(g)] = temperatureThresholdFrom(ports_.settings.read(kTempKeys[at(g)]),
-                                                           defaults_.gaugeBase[at(g)], defaults.temp[at(g)]);
+                                                           defaults_.gaugeBase[at(g)], defaults.temp[at(g)],
+                                                           defaults_.gaugeSpan(g));
     }
     for (int g = 0; g < kTempCount; ++g) {
         if (watch_.temp(g)) readings_.temp[at(g)] = ports_.sensor.read(tempChannel(g));
@@ -151,7 +152,8 @@ void Monitor::loadThresholds(SensorChannel channel) {
     } else if (c < kFanCount + kTempCount) {
         const int g = c - kFanCount;
         thresholds_.temp[at(g)] =
-            temperatureThresholdFrom(ports_.settings.read(kTempKeys[at(g)]), defaults_.gaugeBase[at(g)], d.temp[at(g)]);
+            temperatureThresholdFrom(ports_.settings.read(kTempKeys[at(g)]), defaults_.gaugeBase[at(g)], d.temp[at(g)],
+                                     defaults_.gaugeSpan(g));
     } else {
         const int i = c - kFanCount - kTempCount;
         const std::string n = std::to_string(i);

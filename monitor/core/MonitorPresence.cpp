@@ -68,7 +68,7 @@ void Monitor::showChannel(SensorChannel channel) {
         v.setText({Ctl::FanSummaryValue, c}, fanText(speed));
         v.setText({Ctl::FanWarnLabel, c}, fanText(thresholds_.fan[at(c)]));
         shown_.fan[at(c)] = speed;
-        v.drawFanDial(c, thresholds_.fan[at(c)], speed);
+        drawDial(c, thresholds_.fan[at(c)], speed);
     } else if (c < kFanCount + kTempCount) {
         const int g = c - kFanCount;
         readings_.temp[at(g)] = ports_.sensor.read(channel);

@@ -226,6 +226,19 @@ public:
     virtual void clearFanDial(int fan) = 0;                            // back to the dial's background
     virtual void drawTemperatureGauge(int gauge, int current, int threshold, int base) = 0;
     virtual void drawVoltageBar(int input, int base, float upper, float lower, float value) = 0;
+    // A machine's own scales, set before the drawings that use them: the RPM
+    // at a dial's end, the degrees per step of a thermometer.
+    virtual void setFanScale(int fan, int fullScale) {
+        (void)fan;
+        (void)fullScale;
+    }
+    virtual void setTemperatureStep(int gauge, int degreesPerStep) {
+        (void)gauge;
+        (void)degreesPerStep;
+    }
+    // A sensor with no reading: its needle, mercury or tick shows no value
+    // until the next drawing with a reading.
+    virtual void showLost(SensorChannel channel) { (void)channel; }
     // The alarmed channel's steady mark on its page and its Summary row, on
     // while its alarm flag is set; the blinking labels alone are easy to miss.
     virtual void setAlarmMark(SensorChannel channel, bool on) {

@@ -91,12 +91,14 @@ bool Taskbar::startup() {
     }
     if (noChip) {
         removeIcon();
-        ports_.prompter.information(kTitle, kNoChipMessage);
-        // A source that knows why it found no chip says so, with what to do.
+        // A source that knows why it found no chip says so, with what to do,
+        // in the same message: a second box after the first told nothing new.
+        std::string message = kNoChipMessage;
         if (const std::string why = ports_.sensor.noChipReason(); !why.empty()) {
             std::fprintf(stderr, "velmon: %s\n", why.c_str());
-            ports_.prompter.information(kTitle, why);
+            message += "\n\n" + why;
         }
+        ports_.prompter.information(kTitle, message);
         end(1);
         return false;
     }

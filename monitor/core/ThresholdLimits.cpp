@@ -24,15 +24,16 @@ std::int16_t wholeIn(const std::optional<std::string>& text, ThresholdRange rang
 }  // namespace
 
 ThresholdRange fanThresholdRange() { return {0, 10000}; }
-ThresholdRange temperatureThresholdRange(int gaugeBase) { return {gaugeBase + 1.0, gaugeBase + 50.0}; }
+ThresholdRange temperatureThresholdRange(int gaugeBase, int span) { return {gaugeBase + 1.0, gaugeBase + double(span)}; }
 ThresholdRange voltageThresholdRange(int scaleBase) { return {scaleBase + 0.1, scaleBase + 4.0}; }
 
 std::int16_t fanThresholdFrom(const std::optional<std::string>& text, std::int16_t fallback) {
     return wholeIn(text, fanThresholdRange(), fallback);
 }
 
-std::int16_t temperatureThresholdFrom(const std::optional<std::string>& text, int gaugeBase, std::int16_t fallback) {
-    return wholeIn(text, temperatureThresholdRange(gaugeBase), fallback);
+std::int16_t temperatureThresholdFrom(const std::optional<std::string>& text, int gaugeBase, std::int16_t fallback,
+                                      int span) {
+    return wholeIn(text, temperatureThresholdRange(gaugeBase, span), fallback);
 }
 
 float voltageThresholdFrom(const std::optional<std::string>& text, int scaleBase, float fallback) {

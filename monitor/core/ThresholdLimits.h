@@ -17,14 +17,15 @@ struct ThresholdRange {
 // A fan dial's scale: 0 … 10000 RPM (0 warns only on a stopped fan).
 ThresholdRange fanThresholdRange();
 // A gauge's pointer: base + 1 … base + 50 °C.
-ThresholdRange temperatureThresholdRange(int gaugeBase);
+ThresholdRange temperatureThresholdRange(int gaugeBase, int span = 50);
 // A voltage bar's markers: base + 0.1 … base + 4 V.
 ThresholdRange voltageThresholdRange(int scaleBase);
 
 // A stored threshold: the value clamped into range; the fallback when the
 // text is missing or no finite number.
 std::int16_t fanThresholdFrom(const std::optional<std::string>& text, std::int16_t fallback);
-std::int16_t temperatureThresholdFrom(const std::optional<std::string>& text, int gaugeBase, std::int16_t fallback);
+std::int16_t temperatureThresholdFrom(const std::optional<std::string>& text, int gaugeBase, std::int16_t fallback,
+                                      int span = 50);
 float voltageThresholdFrom(const std::optional<std::string>& text, int scaleBase, float fallback);
 
 }  // namespace velmon

@@ -2,22 +2,28 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "DialogLook.h"
+
+#include <algorithm>
 
 namespace velmon {
 
 namespace {
 
 constexpr int kWidth = 700, kHeight = 446;
-constexpr int kRowTop = 20, kRowStep = 25;
 constexpr int kFirstVoltage = 5;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
@@ -28,9 +34,10 @@ SensorsDialog::SensorsDialog(dialogs::DialogMonitor& monitor, dialogs::SensorCho
     : QDialog(parent), rules_(monitor, port) {
     build();
     rules_.formLoad();
-    centreOnScreen(*this);
     showList();
     showChoices();
+    widenForChoices();
+    centreOnScreen(*this);
     // Live values while the dialog is open; polling itself is paused.
     refresh_ = new QTimer(this);
     refresh_->setInterval(1000);
@@ -47,13 +54,18 @@ SensorsDialog::~SensorsDialog() { rules_.formUnload(); }
 void SensorsDialog::build() {
     setWindowTitle(QString::fromLatin1(dialogs::kSensorsTitle));
     setFont(dialogFont());
-    setFixedSize(kWidth, kHeight);
     setModal(true);
+    // Laid out by Qt, so that a larger window shows more rows and whole
+    // sensor names; it opens at its old size.
+    setSizeGripEnabled(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 8, 10, 9);
+    outer->setSpacing(6);
 
     auto* sensors = new QGroupBox(QStringLiteral("Sensors of This Machine"), this);
-    sensors->setGeometry(10, 8, 680, 200);
+    auto* sensorsBox = new QVBoxLayout(sensors);
+    sensorsBox->setContentsMargins(8, 4, 8, 8);
     list_ = new QTreeWidget(sensors);
-    list_->setGeometry(8, 18, 664, 174);
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({QStringLiteral("Chip"), QStringLiteral("Sensor"), QStringLiteral("Label"),
                             QStringLiteral("Value"), QStringLiteral("Channel")});
@@ -61,44 +73,71 @@ void SensorsDialog::build() {
     list_->setColumnWidth(1, 70);
     list_->setColumnWidth(2, 170);
     list_->setColumnWidth(3, 90);
+    list_->header()->setStretchLastSection(true);
+    list_->setMinimumHeight(80);
     list_->setToolTip(QStringLiteral("Every Sensor the Sensor Library Finds, with Its Value Now"));
+    sensorsBox->addWidget(list_);
+    outer->addWidget(sensors, 1);
 
     auto* channels = new QGroupBox(QStringLiteral("Channels"), this);
-    channels->setGeometry(10, 214, 680, 170);
+    auto* grid = new QGridLayout(channels);
+    grid->setContentsMargins(10, 4, 10, 8);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
     for (int c = 0; c < kChannelCount; ++c) {
         const auto at = static_cast<std::size_t>(c);
-        const int column = c < 6 ? 0 : 1, row = c % 6;
-        const int left = 10 + column * 334, top = kRowTop + row * kRowStep;
+        const int column = c < 6 ? 0 : 5, row = c % 6;
         auto* caption = new QLabel(QString::fromLatin1(dialogs::kChannelCaptions[at]) + QStringLiteral(":"), channels);
-        caption->setGeometry(left, top + 3, 90, 16);
+        grid->addWidget(caption, row, column);
         auto* combo = new QComboBox(channels);
-        combo->setGeometry(left + 92, top, 190, 22);
+        combo->setFixedHeight(22);
+        // As wide as the dialog gives it: its text is cut only in a narrow
+        // window, and then its tooltip says it whole.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(12);
+        combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         // The list opens wide enough for a chip's full name, its label and value.
         combo->view()->setMinimumWidth(340);
-        combo->setToolTip(QStringLiteral("The Sensor %1 Reads").arg(QString::fromLatin1(dialogs::kChannelCaptions[at])));
+        const QString tip = QStringLiteral("The Sensor %1 Reads").arg(QString::fromLatin1(dialogs::kChannelCaptions[at]));
+        combo->setToolTip(tip);
+        QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo, tip](const QString& now) {
+            combo->setToolTip(now.isEmpty() ? tip : tip + QStringLiteral(": ") + now);
+        });
         QObject::connect(combo, &QComboBox::activated, this, [this, c, combo](int index) {
             rules_.choose(c, combo->itemData(index).toString().toStdString());
         });
+        grid->addWidget(combo, row, column + 1);
         choice_[at] = combo;
         if (c >= kFirstVoltage) {
-            auto* times = new QLabel(QStringLiteral("\u00d7"), channels);
-            times->setGeometry(left + 286, top + 3, 8, 16);
+            grid->addWidget(new QLabel(QStringLiteral("\u00d7"), channels), row, column + 2);
             auto* f = new QLineEdit(channels);
-            f->setGeometry(left + 295, top, 30, 22);
+            f->setFixedSize(30, 22);
             f->setToolTip(QStringLiteral("Multiplier for an Input Whose Divider You Know"));
             QObject::connect(f, &QLineEdit::editingFinished, this, [this, c, f] {
                 bool ok = false;
                 const double v = f->text().toDouble(&ok);
                 if (ok) rules_.setFactor(c, v);
             });
+            grid->addWidget(f, row, column + 3);
             factor_[at] = f;
         }
     }
+    grid->setColumnMinimumWidth(2, 8);
+    grid->setColumnMinimumWidth(3, 30);
+    grid->setColumnMinimumWidth(4, 16);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(6, 1);
+    outer->addWidget(channels);
 
     status_ = new QLabel(this);
-    status_->setGeometry(12, 388, 676, 16);
+    status_->setWordWrap(true);
+    outer->addWidget(status_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addStretch(1);
     cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK_->setGeometry(504, 412, 91, 25);
+    cmdOK_->setFixedSize(91, 25);
     cmdOK_->setToolTip(QStringLiteral("Save the Choice and Close This Window"));
     cmdOK_->setAutoDefault(false);
     QObject::connect(cmdOK_, &QPushButton::clicked, this, [this] {
@@ -115,10 +154,29 @@ void SensorsDialog::build() {
         status_->setText(text(rules_.form().status));
     });
     cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel_->setGeometry(599, 412, 91, 25);
+    cmdCancel_->setFixedSize(91, 25);
     cmdCancel_->setToolTip(QStringLiteral("Close This Window without Saving"));
     cmdCancel_->setAutoDefault(false);
     QObject::connect(cmdCancel_, &QPushButton::clicked, this, [this] { reject(); });
+    buttons->addWidget(cmdOK_);
+    buttons->addWidget(cmdCancel_);
+    outer->addLayout(buttons);
+    resize(kWidth, kHeight);
+}
+
+void SensorsDialog::widenForChoices() {
+    // Opens wide enough for the longest choice shown ("automatic
+    // (k10temp-pci-00c3/temp1)"), within the screen; never narrower than before.
+    layout()->activate();
+    int missing = 0;
+    for (QComboBox* combo : choice_) {
+        const int need = combo->fontMetrics().horizontalAdvance(combo->currentText()) + 34;
+        missing = std::max(missing, need - combo->width());
+    }
+    int width = kWidth + 2 * missing;
+    if (const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen())
+        width = std::min(width, s->availableGeometry().width() - 40);
+    resize(std::max(width, kWidth), kHeight);
 }
 
 void SensorsDialog::showList() {
@@ -126,6 +184,7 @@ void SensorsDialog::showList() {
     list_->clear();
     if (!form.listing) return;
     for (const auto& s : form.listing->sensors) {
+        if (!dialogs::listedInDialog(s)) continue;
         bool notUtf8 = false;
         const QString label = text(dialogs::readableLabel(s.label, &notUtf8));
         auto* item = new QTreeWidgetItem(list_, {text(s.chip), text(s.feature), label,

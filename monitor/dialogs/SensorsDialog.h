@@ -37,6 +37,7 @@ public:
 private:
     void build();
     void showList();
+    void widenForChoices();
     void showChoices();
 
     dialogs::SensorsRules rules_;

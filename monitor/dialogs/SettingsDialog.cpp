@@ -148,7 +148,11 @@ void SettingsDialog::build() {
     cmdSensors_->setAutoDefault(false);
     cmdSensors_->setEnabled(false);
     QObject::connect(cmdSensors_, &QPushButton::clicked, this, [this] {
-        if (launchSensors_) launchSensors_();
+        if (!launchSensors_) return;
+        launchSensors_();
+        // The sensors chosen there may add or take away channels.
+        rules_.refreshChannels();
+        showForm();
     });
 }
 

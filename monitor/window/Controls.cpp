@@ -165,21 +165,28 @@ void TextLabel::setBox(QRect box) {
     fit();
 }
 
-void TextLabel::setFieldWidth(int width) {
+void TextLabel::setFieldWidth(int width, int minPixels) {
     fieldWidth_ = width;
+    minPixels_ = minPixels;
     fit();
 }
 
 void TextLabel::setLabelText(const QString& text) {
-    setText(text);
+    setText(!longForm_.isEmpty() && text == longForm_ ? shortForm_ : text);
     fit();
     if (onTextChanged) onTextChanged();
 }
 
 void TextLabel::fit() {
-    if (fieldWidth_ > 0) {
+    int field = fieldWidth_;
+    if (fineField_ > 0) {
+        const qsizetype point = text().indexOf(QLatin1Char('.'));
+        if (point >= 0 && text().size() - point - 1 >= 2) field = field > 0 ? std::min(field, fineField_) : fineField_;
+        else if (field == 0 && font() != labelFont(bold_)) setFont(labelFont(bold_));
+    }
+    if (field > 0) {
         QFont f = labelFont(bold_);
-        for (int px = f.pixelSize(); px > 8 && QFontMetrics(f).horizontalAdvance(text()) > fieldWidth_;)
+        for (int px = f.pixelSize(); px > minPixels_ && QFontMetrics(f).horizontalAdvance(text()) > field;)
             f.setPixelSize(--px);
         if (f != font()) setFont(f);
     }

@@ -93,7 +93,19 @@ public:
     void setBox(QRect box);
     // The width of the field drawn behind the label: a text wider than it
     // is set in a smaller size (down to 8 pixels) so it stays on the field.
-    void setFieldWidth(int width);
+    void setFieldWidth(int width, int minPixels = 8);
+    // A field for texts with two or more decimals only ("2.88", "12.02"): the
+    // one-decimal texts keep their size whatever their width.
+    void setFineField(int width) {
+        fineField_ = width;
+        fit();
+    }
+    // A text too long for a narrow field at any legible size, and what the
+    // field shows instead ("no reading" on a rail's 24 pixels: a dash).
+    void setShortForm(const QString& text, const QString& shortForm) {
+        longForm_ = text;
+        shortForm_ = shortForm;
+    }
     void setLabelText(const QString& text);
     // Called after each new text, for what repeats it elsewhere.
     std::function<void()> onTextChanged;
@@ -103,6 +115,9 @@ private:
     QRect box_;
     bool bold_ = false;
     int fieldWidth_ = 0;
+    int minPixels_ = 8;
+    int fineField_ = 0;
+    QString longForm_, shortForm_;
 };
 
 }  // namespace velmon::window

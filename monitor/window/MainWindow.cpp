@@ -387,6 +387,16 @@ void MainWindow::setAlarmMark(SensorChannel channel, bool on) {
     summaryPage_->setAlarmMark(channel, on);
 }
 
+void MainWindow::setFanScale(int fan, int fullScale) { fanPage_->setScale(fan, fullScale); }
+void MainWindow::setTemperatureStep(int gauge, int degreesPerStep) { temperaturePage_->setStep(gauge, degreesPerStep); }
+
+void MainWindow::showLost(SensorChannel channel) {
+    const int c = static_cast<int>(channel);
+    if (c < kFanCount) fanPage_->drawLost(c);
+    else if (c < kFanCount + kTempCount) temperaturePage_->drawLost(c - kFanCount);
+    else voltagePage_->drawLost(c - kFanCount - kTempCount);
+}
+
 QWidget* MainWindow::alarmMark(SensorChannel channel) const {
     const int c = static_cast<int>(channel);
     if (c < kFanCount) return fanPage_->alarmMark(c);

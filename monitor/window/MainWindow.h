@@ -82,6 +82,9 @@ public:
     void drawTemperatureGauge(int gauge, int current, int threshold, int base) override;
     void drawVoltageBar(int input, int base, float upper, float lower, float value) override;
     void setAlarmMark(SensorChannel channel, bool on) override;
+    void setFanScale(int fan, int fullScale) override;
+    void setTemperatureStep(int gauge, int degreesPerStep) override;
+    void showLost(SensorChannel channel) override;
     [[nodiscard]] bool isWindowVisible() const override;
     void showWindow() override;
     void hideWindow() override;

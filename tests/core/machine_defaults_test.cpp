@@ -126,9 +126,10 @@ TEST_F(TodaysMachine, FirstStartIsQuietAndWarnsOnRealFaults) {
     EXPECT_FALSE(r.monitor.alarms().any());
     EXPECT_EQ(r.monitor.thresholds().fan, (std::array<std::int16_t, 3>{300, 300, 300}));
     EXPECT_EQ(r.monitor.thresholds().temp, (std::array<std::int16_t, 2>{95, 75}));
-    // The gauges are drawn on scales that reach the defaults.
-    EXPECT_EQ(r.view.countDraws("gauge 0 50 95 50"), 1);
-    EXPECT_EQ(r.view.countDraws("gauge 1 38 75 30"), 1);
+    // The gauges are drawn on scales of 10 °C slots from 0 °C, which reach
+    // the defaults and hold the idle readings in their tubes.
+    EXPECT_EQ(r.view.countDraws("gauge 0 50 95 0"), 1);
+    EXPECT_EQ(r.view.countDraws("gauge 1 38 75 0"), 1);
 
     r.monitor.intervals() = {1, 1, 1};
     r.sensor[SC::CpuTemp] = 85;  // a healthy full load
@@ -151,7 +152,7 @@ TEST_F(TodaysMachine, SavedThresholdsWin) {
     EXPECT_EQ(r.monitor.thresholds().fan[1], 300);
     EXPECT_EQ(r.monitor.thresholds().temp[0], 70);
     // The scale stays where the machine's default put it.
-    EXPECT_EQ(r.view.countDraws("gauge 0 50 70 50"), 1);
+    EXPECT_EQ(r.view.countDraws("gauge 0 50 70 0"), 1);
 }
 
 TEST_F(TodaysMachine, TheTemperatureDragCoversTheRaisedScale) {
@@ -159,11 +160,15 @@ TEST_F(TodaysMachine, TheTemperatureDragCoversTheRaisedScale) {
     r.monitor.temperaturePointerPressed(0, 8);
     r.monitor.temperatureGaugeMoved(0, 6);  // delta -2: the top of the scale
     EXPECT_EQ(r.monitor.thresholds().temp[0], 100);
+    // Each step of the pointer is two degrees on the scale of 10 °C slots.
     r.monitor.temperatureGaugeMoved(0, 8 + 6);
-    EXPECT_EQ(r.monitor.thresholds().temp[0], 96);
-    r.monitor.temperatureGaugeMoved(0, 8 + 115);  // the bottom
-    EXPECT_EQ(r.monitor.thresholds().temp[0], 51);
+    EXPECT_EQ(r.monitor.thresholds().temp[0], 92);
+    r.monitor.temperatureGaugeMoved(0, 8 + 6 + 24);
+    EXPECT_EQ(r.monitor.thresholds().temp[0], 72);
     EXPECT_FALSE(r.alarm(SC::CpuTemp));  // 50 °C stays below it
+    r.monitor.temperatureGaugeMoved(0, 8 + 115);  // the bottom
+    EXPECT_EQ(r.monitor.thresholds().temp[0], 2);
+    EXPECT_TRUE(r.alarm(SC::CpuTemp));
     r.monitor.temperatureGaugeReleased(0);
 }
 

@@ -129,9 +129,9 @@ TEST_F(TaskbarTest, NoChipSaysWhyWhenTheSourceKnows) {
     r.sensor.mask = 0;  // hwmon with nothing under /sys/class/hwmon
     r.sensor.noChip = "libsensors finds no sensor chip under /sys/class/hwmon. Load the driver";
     EXPECT_FALSE(r.taskbar.startup());
-    ASSERT_EQ(r.prompter.infos.size(), 2U);
-    EXPECT_EQ(r.prompter.infos[0].second, "Your mainboard has no LM75/78 chipsets !");
-    EXPECT_EQ(r.prompter.infos[1].second, r.sensor.noChip);
+    // One message: the system's sentence and the reason with what to do.
+    ASSERT_EQ(r.prompter.infos.size(), 1U);
+    EXPECT_EQ(r.prompter.infos[0].second, "Your mainboard has no LM75/78 chipsets !\n\n" + r.sensor.noChip);
     EXPECT_EQ(r.taskbar.exitStatus(), 1);
 }
 

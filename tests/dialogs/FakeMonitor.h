@@ -48,6 +48,9 @@ public:
     [[nodiscard]] bool fanConfigured(int fan) const override {
         return configured[static_cast<std::size_t>(fan)];
     }
+    [[nodiscard]] bool channelPresent(int channel) const override {
+        return present[static_cast<std::size_t>(channel)];
+    }
     void setFanThreshold(int fan, std::int16_t rpm) override {
         fanThreshold[static_cast<std::size_t>(fan)] = rpm;
         log.push_back("fan " + std::to_string(fan));
@@ -80,6 +83,7 @@ public:
     std::string trayTip;
     std::array<std::int16_t, 3> intervals{5, 5, 5};
     std::array<bool, 3> configured{true, true, true};
+    std::array<bool, kChannelCount> present{true, true, true, true, true, true, true, true, true, true, true, true};
     std::array<std::int16_t, 3> fanThreshold{1000, 1000, 1000};
     std::array<std::int16_t, 2> tempThreshold{99, 99};
     std::array<float, 7> voltUp{9, 9, 9, 9, 9, 9, 9};

@@ -1,6 +1,8 @@
 // The Sensors dialog's widgets over its rules, and the Settings button that opens it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +80,26 @@ TEST(SensorsDialogWidgets, AFailedSaveStaysOpenWithItsWords) {
     EXPECT_TRUE(d.status()->text().startsWith("zorv.conf was not changed: cannot write")) << d.status()->text().toStdString();
 }
 
+// A change made in Sensors shows in Settings at once: the reset box of a
+// channel that came goes up, that of one that went comes down.
+TEST(SettingsSensorsButton, SettingsFollowsAChangeOfSensors) {
+    FakeMonitor m;
+    FakePrompter prompter(m.log);
+    FakeAutostart autostart(m.log);
+    m.present[4] = false;  // no board temperature yet
+    SettingsDialog d(m, prompter, autostart, "/usr/bin/velmon");
+    d.setSensorsLauncher([&m] {
+        m.present[4] = true;
+        m.present[8] = false;  // +5V
+    });
+    d.show();
+    EXPECT_FALSE(d.resetBox(dialogs::ResetRow::MbTemp)->isVisible());
+    EXPECT_TRUE(d.resetBox(dialogs::ResetRow::V5)->isVisible());
+    QTest::mouseClick(d.cmdSensors(), Qt::LeftButton);
+    EXPECT_TRUE(d.resetBox(dialogs::ResetRow::MbTemp)->isVisible());
+    EXPECT_FALSE(d.resetBox(dialogs::ResetRow::V5)->isVisible());
+}
+
 TEST(SensorsDialogWidgets, OnTheSimulatedBoardTheRowsCannotBeChanged) {
     FakeMonitor m;
     FakeChoice port;
@@ -86,6 +108,46 @@ TEST(SensorsDialogWidgets, OnTheSimulatedBoardTheRowsCannotBeChanged) {
     d.show();
     for (int c = 0; c < kChannelCount; ++c) EXPECT_FALSE(d.channelChoice(c)->isEnabled()) << c;
     EXPECT_TRUE(d.status()->text().contains("real sensors (hwmon) only"));
+}
+
+// Resizable and laid out: a larger window shows whole combo texts and more
+// rows; switches and flags are not listed.
+TEST(SensorsDialogWidgets, GrowsToShowWholeNamesAndListsSensorsOnly) {
+    FakeMonitor m;
+    FakeChoice port;
+    port.list = dialogs::listing("hwmon", "real",
+                                 "sensor\tother\tnct6775-isa-0290\tintrusion0\tintrusion0\t1.000\t-\n"
+                                 "sensor\tother\tnct6775-isa-0290\tbeep_enable\tbeep_enable\t0.000\t-\n");
+    SensorsDialog d(m, port);
+    d.show();
+    // It opens as high as before and wide enough for every choice shown.
+    EXPECT_EQ(d.height(), 446);
+    EXPECT_GE(d.width(), 700);
+    for (int c = 0; c < kChannelCount; ++c) {
+        QComboBox* combo = d.channelChoice(c);
+        EXPECT_GE(combo->width(), combo->fontMetrics().horizontalAdvance(combo->currentText()) + 24)
+            << c << " " << combo->currentText().toStdString();
+    }
+    EXPECT_LT(d.minimumSize().width(), 700);
+    EXPECT_GT(d.maximumSize().width(), 1200);
+    auto* list = d.findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), 5);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        EXPECT_NE(list->topLevelItem(i)->text(1).left(3), "int") << i;
+    const int rowsBefore = list->viewport()->height();
+    d.resize(1200, 700);
+    QApplication::processEvents();
+    EXPECT_GT(list->viewport()->height(), rowsBefore + 200);
+    for (int c = 0; c < kChannelCount; ++c) {
+        QComboBox* combo = d.channelChoice(c);
+        const int need = combo->fontMetrics().horizontalAdvance(combo->currentText());
+        EXPECT_GE(combo->width(), need + 24) << c << " " << combo->currentText().toStdString();
+        EXPECT_TRUE(combo->toolTip().endsWith(combo->currentText())) << c;
+        // Every control stays inside the dialog.
+        const QRect r(combo->mapTo(&d, QPoint(0, 0)), combo->size());
+        EXPECT_TRUE(d.rect().contains(r)) << c;
+    }
 }
 
 }  // namespace

@@ -37,6 +37,22 @@ TEST(SensorsListing, OffersSensorsOfTheChannelsKindOnly) {
     EXPECT_EQ(offersFor(9, *l)[0].text, "automatic (absent)");
 }
 
+// The chip's switches and flags come in the library's list as "other": the
+// dialog lists sensors only, and offers none of them to a voltage.
+TEST(SensorsListing, ListsSensorsNotSwitchesOrFlags) {
+    const auto l = parseSensorListing(listing("hwmon", "real",
+                                              "sensor\tother\tnct6775-isa-0290\tintrusion0\tintrusion0\t1.000\t-\n"
+                                              "sensor\tother\tnct6775-isa-0290\tbeep_enable\tbeep_enable\t0.000\t-\n"
+                                              "sensor\tother\tnct6775-isa-0290\tcpu0_vid\tcpu0_vid\t0.000\t-\n"));
+    ASSERT_TRUE(l);
+    std::vector<std::string> listed;
+    for (const auto& s : l->sensors)
+        if (listedInDialog(s)) listed.push_back(s.feature);
+    EXPECT_EQ(listed, (std::vector<std::string>{"fan2", "fan3", "temp1", "temp1", "in4"}));
+    for (int c = 5; c < kChannelCount; ++c)
+        for (const auto& o : offersFor(c, *l)) EXPECT_EQ(o.value.find("intrusion"), std::string::npos) << c;
+}
+
 TEST(SensorsListing, ALabelThatIsNotUtf8IsShownWithReplacementsAndSaid) {
     const std::pair<std::string, std::string> cases[] = {
         {"CPU", "CPU"}, {"Ger\xc3\xa4t", "Ger\xc3\xa4t"}, {"Ger\xe4t", "Ger\xEF\xBF\xBDt"},

@@ -55,6 +55,32 @@ TEST_F(SettingsRulesTest, LoadPausesPollingAndFillsTheForm) {
     EXPECT_TRUE(rules.form().resetVisible[2]);
 }
 
+// Absent channels are treated one way: a fan the machine lacks has no box,
+// as a rail or a temperature it lacks has none; each keeps its tick. After a
+// change of sensors the rows are asked anew.
+TEST_F(SettingsRulesTest, AbsentChannelsHaveNoResetBoxAndFollowAChangeOfSensors) {
+    m.present = {true, false, true, true, false, true, true, true, false, true, true, true};
+    load();
+    const auto& f = rules.form();
+    using R = ResetRow;
+    for (R r : {R::CpuFan, R::ChassisFan, R::CpuTemp, R::Vcore, R::V33, R::V12, R::VMinus12, R::VMinus5})
+        EXPECT_TRUE(f.resetVisible[static_cast<std::size_t>(r)]) << static_cast<int>(r);
+    for (R r : {R::PowerFan, R::MbTemp, R::V5}) {
+        EXPECT_FALSE(f.resetVisible[static_cast<std::size_t>(r)]) << static_cast<int>(r);
+        EXPECT_TRUE(f.resetChecked[static_cast<std::size_t>(r)]) << static_cast<int>(r);
+    }
+    // Sensors… chose a sensor for the board and took the +12V rail's away.
+    m.present[4] = true;
+    m.present[9] = false;
+    rules.refreshChannels();
+    EXPECT_TRUE(f.resetVisible[static_cast<std::size_t>(R::MbTemp)]);
+    EXPECT_FALSE(f.resetVisible[static_cast<std::size_t>(R::V12)]);
+    // A fan that is not fitted stays without a box, present or not.
+    m.configured = {true, true, false};
+    rules.refreshChannels();
+    EXPECT_FALSE(f.resetVisible[static_cast<std::size_t>(R::ChassisFan)]);
+}
+
 TEST_F(SettingsRulesTest, AbsentEntryLeavesRunUnticked) {
     rules.formLoad();
     EXPECT_FALSE(rules.form().chkRun);

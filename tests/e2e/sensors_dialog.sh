@@ -75,7 +75,9 @@ pick() {
     sleep 0.5
 }
 close_dialogs() {
-    e2e_click "$sensors_id" 549 424  # OK
+    local w h
+    read -r w h < <(e2e_window_size "$sensors_id")
+    e2e_click "$sensors_id" $((w - 151)) $((h - 22))  # OK, at the foot's right end
     e2e_wait 10 bash -c '! xdotool search --onlyvisible --name "^Sensors -- Velmora V1.3$" | grep -q .' ||
         e2e_fail "OK did not close the Sensors dialog: $(tail -3 "$E2E_TMP/velmon.log")"
     e2e_click "$settings_id" 333 212  # Settings' OK

@@ -11,6 +11,15 @@
 namespace zorv::hwmon {
 namespace {
 
+// Switches and flags of a chip are no voltages, whatever letters they begin with.
+TEST(FeatureKind, OnlyMeasuringFeaturesHaveAChannelsKind) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fan1", "fan"},         {"fan12", "fan"},         {"temp3", "temp"},      {"in0", "in"},
+        {"in14", "in"},          {"intrusion0", "other"},  {"beep_enable", "other"}, {"cpu0_vid", "other"},
+        {"in", "other"},         {"power1", "other"},      {"temp1x", "other"},   {"fanspeed", "other"}};
+    for (const auto& [feature, kind] : cases) EXPECT_STREQ(featureKind(feature), kind) << feature;
+}
+
 // Chips and values set by the test; a value left unset fails its read.
 class FakeBackend final : public Backend {
 public:

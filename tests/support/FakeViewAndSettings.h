@@ -57,6 +57,11 @@ struct FakeView : MainView {
     void drawFanNeedle(int f, int s) override { draw("needle " + std::to_string(f) + " " + std::to_string(s)); }
     void drawFanZone(int f, int t) override { draw("zone " + std::to_string(f) + " " + std::to_string(t)); }
     void clearFanDial(int f) override { draw("clear " + std::to_string(f)); }
+    void setFanScale(int f, int full) override { draw("fanscale " + std::to_string(f) + " " + std::to_string(full)); }
+    void setTemperatureStep(int g, int step) override {
+        draw("tempstep " + std::to_string(g) + " " + std::to_string(step));
+    }
+    void showLost(SensorChannel c) override { draw("lost " + std::to_string(static_cast<int>(c))); }
     void drawTemperatureGauge(int g, int c, int t, int b) override {
         draw("gauge " + std::to_string(g) + " " + std::to_string(c) + " " + std::to_string(t) + " " +
              std::to_string(b));

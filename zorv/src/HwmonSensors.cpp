@@ -1,5 +1,7 @@
 #include "HwmonSensors.h"
 
+#include <algorithm>
+
 #include <dlfcn.h>
 #include <sensors/error.h>
 #include <sensors/sensors.h>
@@ -204,6 +206,10 @@ private:
             char name[256] = {};
             int n = -1;
             if (!guarded([&] { n = api_->chipName(name, sizeof name, chip); }) || n < 0) continue;
+            // libsensors keeps one chip list per process, and a second
+            // sensors_init in it (a second source: zorvread --list beside the
+            // exported one) appends every chip again. A chip's name is unique.
+            if (std::any_of(chips_.begin(), chips_.end(), [&](const ChipInfo& c) { return c.name == name; })) continue;
             ChipInfo info{name, chip->prefix ? chip->prefix : "", {}, chip->path ? chip->path : ""};
             std::vector<std::pair<std::string, int>> inputs;
             for (int fnr = 0;;) {

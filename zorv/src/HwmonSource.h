@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "HwmonMap.h"
 #include "HwmonSensors.h"
@@ -29,6 +30,10 @@ bool lacksComputeLines(const std::vector<ChipInfo>& chips, Backend& backend);
 // Short enough for a tray's tooltip after the channel's name: lm78.conf is
 // the board's libsensors configuration, and that is where it goes.
 inline constexpr const char* kNoComputeLines = "lm78.conf missing from /etc/sensors.d/";
+
+// The kind of a feature for the sensor list: "fan", "temp" or "in" for
+// fanN, tempN and inN, "other" for the rest.
+const char* featureKind(std::string_view feature);
 
 class HwmonSource final : public Source {
 public:

@@ -25,6 +25,12 @@ public:
 
     // A fan (0 CPU, 1 power, 2 chassis) is configured when its MBFAN.INI flag is non-zero.
     [[nodiscard]] virtual bool fanConfigured(int fan) const = 0;
+    // Whether the machine measures a channel (0 … 11 as SensorChannel): a
+    // monitor that does not say measures all of them.
+    [[nodiscard]] virtual bool channelPresent(int channel) const {
+        static_cast<void>(channel);
+        return true;
+    }
 
     // What Reset to Default gives: this machine's defaults, the system's
     // where the sensor library names none.

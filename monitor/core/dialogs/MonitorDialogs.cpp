@@ -29,6 +29,10 @@ bool MonitorDialogHost::fanConfigured(int fan) const {
     return monitor_.fanConfiguration().configured(fan);
 }
 
+bool MonitorDialogHost::channelPresent(int channel) const {
+    return channel >= 0 && channel < kChannelCount && monitor_.presence().present(static_cast<SensorChannel>(channel));
+}
+
 void MonitorDialogHost::setFanThreshold(int fan, std::int16_t rpm) {
     monitor_.thresholds().fan.at(at(fan)) = rpm;
 }

@@ -13,6 +13,7 @@ public:
     [[nodiscard]] std::int16_t interval(IntervalGroup group) const override;
     void setInterval(IntervalGroup group, std::int16_t seconds) override;
     [[nodiscard]] bool fanConfigured(int fan) const override;
+    [[nodiscard]] bool channelPresent(int channel) const override;
     [[nodiscard]] WarningThresholds defaultThresholds() const override {
         return monitor_.machineDefaults().thresholds;
     }

@@ -88,6 +88,10 @@ std::optional<SensorListing> parseSensorListing(std::string_view text) {
     return out;
 }
 
+bool listedInDialog(const SensorEntry& sensor) {
+    return sensor.kind == "fan" || sensor.kind == "temp" || sensor.kind == "in";
+}
+
 std::string sensorValueText(const SensorEntry& s) {
     if (!s.value) return "no reading";
     if (s.kind == "fan") return decimals(*s.value, 0) + " RPM";

@@ -54,6 +54,10 @@ struct ChannelOffer {
 };
 std::vector<ChannelOffer> offersFor(int channel, const SensorListing& listing);
 
+// Whether the dialog lists a sensor: one of the kinds a channel reads (a fan,
+// a temperature, a voltage), not a switch or a flag of the chip.
+bool listedInDialog(const SensorEntry& sensor);
+
 // A sensor's value with its unit: "1050 RPM", "38.9 °C", "3.344 V"; "no reading".
 std::string sensorValueText(const SensorEntry& sensor);
 

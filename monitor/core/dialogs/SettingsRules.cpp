@@ -37,12 +37,7 @@ void SettingsRules::formLoad() {
     form_.chkRun = autostart_.present();
     openedRun_ = form_.chkRun;
     form_.resetChecked.fill(true);
-    form_.resetVisible.fill(true);
-    for (int fan = 0; fan < 3; ++fan) {
-        if (!monitor_.fanConfigured(fan)) {
-            form_.resetVisible[static_cast<std::size_t>(fan)] = false;  // keeps its tick
-        }
-    }
+    refreshChannels();
     form_.timing = monitor_.alarmTiming();
     openedTiming_ = form_.timing;
     loaded_ = true;
@@ -71,6 +66,18 @@ double SettingsRules::setDeadband(ChannelKind kind, double value) {
     case ChannelKind::Voltage: return t.voltDeadband;
     }
     return 0;
+}
+
+void SettingsRules::refreshChannels() {
+    // A row's channel: the fans and temperatures in order, then the rails
+    // without the second core (input 1), which has no row.
+    static constexpr std::array<int, kResetRows> kChannelOfRow{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11};
+    for (int r = 0; r < kResetRows; ++r) {
+        const auto row = static_cast<std::size_t>(r);
+        // A fan not fitted and a channel the machine lacks alike: no box, and it keeps its tick.
+        const bool fitted = r >= 3 || monitor_.fanConfigured(r);
+        form_.resetVisible[row] = fitted && monitor_.channelPresent(kChannelOfRow[row]);
+    }
 }
 
 void SettingsRules::textChanged(int box, const std::string& text) {

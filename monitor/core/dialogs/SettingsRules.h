@@ -48,6 +48,9 @@ public:
     // closes; Cancel drops them.
     int setOnDelay(ChannelKind kind, int seconds);
     double setDeadband(ChannelKind kind, double value);
+    // The rows of the channels the machine has, asked anew: after a change
+    // of sensors, Settings shows the reset boxes of what is there now.
+    void refreshChannels();
 
     // cmdDefault_Click and cmdOK_Click close through window, whose closing
     // runs formUnload before close() returns.

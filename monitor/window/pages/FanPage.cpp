@@ -45,6 +45,8 @@ FanPage::FanPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls) {
 
         speed_[f] = new TextLabel(dial, paint::kYellow, true);
         speed_[f]->setBox(QRect(76, 151, 34, 12));
+        // "no reading" set small enough to stay on the dark field
+        speed_[f]->setFieldWidth(39, 7);
         speed_[f]->setToolTip(QStringLiteral("Current %1 Fan Rotation").arg(name));
         warn_[f] = new TextLabel(dial, paint::kRed, true);
         warn_[f]->setBox(QRect(76, 176, 34, 12));
@@ -130,9 +132,10 @@ void FanPage::setChecked(int fan, bool checked) {
 // latest zone, then the latest needle.
 PictureBox::Drawing FanPage::drawing(const DialDrawn& drawn) {
     return [drawn](QImage& image) {
-        if (drawn.dial) paint::drawFanDial(image, drawn.dial->first, drawn.dial->second);
-        if (drawn.zone) paint::drawFanZone(image, *drawn.zone);
-        if (drawn.needle) paint::drawFanNeedle(image, *drawn.needle);
+        if (drawn.dial) paint::drawFanDial(image, drawn.dial->first, drawn.dial->second, drawn.fullScale);
+        if (drawn.zone) paint::drawFanZone(image, *drawn.zone, drawn.fullScale);
+        if (drawn.lost) paint::drawFanLost(image);
+        else if (drawn.needle) paint::drawFanNeedle(image, *drawn.needle, drawn.fullScale);
     };
 }
 
@@ -141,8 +144,9 @@ void FanPage::drawDial(int fan, int threshold, int speed) {
     if (!d) return;
     DialDrawn& drawn = drawn_[static_cast<std::size_t>(fan)];
     // Drawn whole over what was there: the dial's own pixels hide it all.
-    drawn = {std::pair{threshold, speed}, std::nullopt, std::nullopt};
-    d->draw([=](QImage& image) { paint::drawFanDial(image, threshold, speed); }, drawing(drawn));
+    const int full = fullScale_[static_cast<std::size_t>(fan)];
+    drawn = {std::pair{threshold, speed}, std::nullopt, std::nullopt, false, full};
+    d->draw([=](QImage& image) { paint::drawFanDial(image, threshold, speed, full); }, drawing(drawn));
 }
 
 void FanPage::drawNeedle(int fan, int speed) {
@@ -150,7 +154,9 @@ void FanPage::drawNeedle(int fan, int speed) {
     if (!d) return;
     DialDrawn& drawn = drawn_[static_cast<std::size_t>(fan)];
     drawn.needle = speed;
-    d->draw([=](QImage& image) { paint::drawFanNeedle(image, speed); }, drawing(drawn));
+    drawn.lost = false;
+    const int full = drawn.fullScale;
+    d->draw([=](QImage& image) { paint::drawFanNeedle(image, speed, full); }, drawing(drawn));
 }
 
 void FanPage::drawZone(int fan, int threshold) {
@@ -158,7 +164,20 @@ void FanPage::drawZone(int fan, int threshold) {
     if (!d) return;
     DialDrawn& drawn = drawn_[static_cast<std::size_t>(fan)];
     drawn.zone = threshold;
-    d->draw([=](QImage& image) { paint::drawFanZone(image, threshold); }, drawing(drawn));
+    const int full = drawn.fullScale;
+    d->draw([=](QImage& image) { paint::drawFanZone(image, threshold, full); }, drawing(drawn));
+}
+
+void FanPage::setScale(int fan, int fullScale) {
+    if (fan >= 0 && fan < 3 && fullScale > 0) fullScale_[static_cast<std::size_t>(fan)] = fullScale;
+}
+
+void FanPage::drawLost(int fan) {
+    PictureBox* d = dial(fan);
+    if (!d) return;
+    DialDrawn& drawn = drawn_[static_cast<std::size_t>(fan)];
+    drawn.lost = true;
+    d->draw(&paint::drawFanLost, drawing(drawn));
 }
 
 void FanPage::clearDial(int fan) {

@@ -26,6 +26,10 @@ public:
     void placeForDensity();
 
     void setChecked(int fan, bool checked);
+    // The RPM at the dial's end for the drawings that follow.
+    void setScale(int fan, int fullScale);
+    // No reading: the needle goes until the next needle or dial.
+    void drawLost(int fan);
     void drawDial(int fan, int threshold, int speed);
     void drawNeedle(int fan, int speed);
     void drawZone(int fan, int threshold);
@@ -43,12 +47,15 @@ private:
     struct DialDrawn {
         std::optional<std::pair<int, int>> dial;  // threshold, speed
         std::optional<int> zone, needle;
+        bool lost = false;
+        int fullScale = 10000;
     };
     static PictureBox::Drawing drawing(const DialDrawn& drawn);
     PictureBox* dial(int fan) const;
 
     std::array<PictureBox*, 3> dials_{};
     std::array<DialDrawn, 3> drawn_{};
+    std::array<int, 3> fullScale_{10000, 10000, 10000};
     std::array<TextLabel*, 3> speed_{}, warn_{}, inst_{};
     std::array<SpinArrows*, 3> spins_{};
     std::array<QCheckBox*, 3> checks_{};

@@ -2,6 +2,7 @@
 
 #include "Art.h"
 #include "Painters.h"
+#include "GaugeScales.h"
 #include "Texts.h"
 
 namespace velmon::window {
@@ -119,7 +120,7 @@ void TemperaturePage::draw(int gauge, int current, int threshold, int base) {
         QFont f = l->font();
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
         l->setFont(f);
-        l->setLabelText(q(temperaturePair(base + 10 * static_cast<int>(k))));
+        l->setLabelText(q(temperaturePair(base + 10 * step_[g] * static_cast<int>(k))));
         for (double tighten = -0.5; !raised && tighten >= -1.0 && l->fontMetrics().horizontalAdvance(l->text()) > room;
              tighten -= 0.5) {
             f.setLetterSpacing(QFont::AbsoluteSpacing, tighten);
@@ -128,9 +129,26 @@ void TemperaturePage::draw(int gauge, int current, int threshold, int base) {
         }
     }
     warn_[g]->setLabelText(q(temperaturePair(threshold)));
-    gauges_[g]->draw([=](QImage& image) { paint::drawTemperatureGauge(image, base, current, threshold); });
-    pointers_[g]->move(pointers_[g]->x(), paint::temperaturePointerTop(base, threshold));
+    // On a scale of 2 °C steps the gauge is painted in steps.
+    const int atCurrent = gaugeSteps(current, base, step_[g]), atThreshold = gaugeSteps(threshold, base, step_[g]);
+    drawn_[g] = {base, atCurrent, atThreshold};
+    gauges_[g]->draw([=](QImage& image) { paint::drawTemperatureGauge(image, base, atCurrent, atThreshold); });
+    pointers_[g]->move(pointers_[g]->x(), paint::temperaturePointerTop(base, atThreshold));
     reading_[g]->setLabelText(q(temperaturePair(current)));
+}
+
+void TemperaturePage::setStep(int gauge, int degreesPerStep) {
+    if (gauge >= 0 && gauge < 2 && degreesPerStep > 0) step_[static_cast<std::size_t>(gauge)] = degreesPerStep;
+}
+
+void TemperaturePage::drawLost(int gauge) {
+    const auto g = static_cast<std::size_t>(gauge);
+    if (g >= 2) return;
+    const Drawn d = drawn_[g];
+    gauges_[g]->draw(&paint::drawLostMercury, [d](QImage& image) {
+        paint::drawTemperatureGauge(image, d.base, d.current, d.threshold);
+        paint::drawLostMercury(image);
+    });
 }
 
 QWidget* TemperaturePage::degreeLegend(int gauge) const {

@@ -21,6 +21,10 @@ public:
     // A sensor the machine lacks: its gauge says so and has no pointer, scale or threshold.
     void showPresence(const ChannelPresence& presence);
     void draw(int gauge, int current, int threshold, int base);
+    // Degrees per step of the scale for the drawings that follow (1 or 2).
+    void setStep(int gauge, int degreesPerStep);
+    // No reading: the column unlit until the next drawing.
+    void drawLost(int gauge);
     // The steady red frame around the gauge of a temperature in warning.
     void setAlarmMark(int gauge, bool on);
     [[nodiscard]] QWidget* alarmMark(int gauge) const;
@@ -33,6 +37,11 @@ private:
     std::array<TextLabel*, 2> reading_{}, warn_{};
     std::array<std::array<TextLabel*, 6>, 2> scale_{};
     std::array<AlarmFrame*, 2> marks_{};
+    std::array<int, 2> step_{1, 1};
+    struct Drawn {
+        int base = 0, current = 0, threshold = 0;  // in steps of the scale
+    };
+    std::array<Drawn, 2> drawn_{};
 };
 
 }  // namespace velmon::window

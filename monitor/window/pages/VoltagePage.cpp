@@ -2,7 +2,10 @@
 
 #include "Art.h"
 #include "Painters.h"
+#include "SensorHealth.h"
 #include "Texts.h"
+
+#include <limits>
 
 namespace velmon::window {
 namespace {
@@ -79,6 +82,9 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
         up_[i]->setToolTip(QString::fromLatin1(c.up));
         reading_[i] = new TextLabel(bar, paint::kYellow, true);
         reading_[i]->setBox(QRect(41, 182, 21, 13));
+        // A reading in two or three decimals stays on the field.
+        reading_[i]->setFineField(24);
+        reading_[i]->setShortForm(QString::fromLatin1(kNoReading), QStringLiteral("\u2014"));
         reading_[i]->setToolTip(QString::fromLatin1(c.value));
         dn_[i] = new TextLabel(bar, paint::kRed, true);
         dn_[i]->setBox(QRect(41, 199, 21, 13));
@@ -168,12 +174,22 @@ void VoltagePage::draw(int input, int base, float upper, float lower, float valu
     if (i >= 7) return;
     for (std::size_t k = 0; k < 5; ++k) scale_[i][k]->setLabelText(QString::number(base + static_cast<int>(k)));
     up_[i]->setLabelText(q(voltText(upper)));
+    drawn_[i] = {base, upper, lower};
     bars_[i]->draw([=](QImage& image) { paint::drawVoltageBar(image, base, upper, lower, value); });
     const paint::MarkerTops tops = paint::voltageMarkerTops(base, upper, lower);
     upMarkers_[i]->move(upMarkers_[i]->x(), tops.upper);
     dn_[i]->setLabelText(q(voltText(lower)));
     dnMarkers_[i]->move(dnMarkers_[i]->x(), tops.lower);
     reading_[i]->setLabelText(q(voltText(value)));
+}
+
+void VoltagePage::drawLost(int input) {
+    const auto i = static_cast<std::size_t>(input);
+    if (i >= 7) return;
+    const Drawn d = drawn_[i];
+    bars_[i]->draw([d](QImage& image) {
+        paint::drawVoltageBar(image, d.base, d.upper, d.lower, std::numeric_limits<float>::quiet_NaN());
+    });
 }
 
 void VoltagePage::setAlarmMark(int input, bool on) {

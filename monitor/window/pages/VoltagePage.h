@@ -23,6 +23,8 @@ public:
     // markers or threshold fields, after the bars of the inputs it has.
     void showPresence(const ChannelPresence& presence);
     void draw(int input, int base, float upper, float lower, float value);
+    // No reading: the bar without its tick until the next drawing.
+    void drawLost(int input);
     // The steady red frame along the edge of the bar of an input in warning.
     void setAlarmMark(int input, bool on);
     [[nodiscard]] QWidget* alarmMark(int input) const;
@@ -36,6 +38,11 @@ private:
     std::array<TextLabel*, 7> reading_{}, up_{}, dn_{};
     std::array<std::array<TextLabel*, 5>, 7> scale_{};
     std::array<AlarmFrame*, 7> marks_{};
+    struct Drawn {
+        int base = 0;
+        float upper = 0, lower = 0;
+    };
+    std::array<Drawn, 7> drawn_{};
 };
 
 }  // namespace velmon::window

@@ -23,8 +23,8 @@ using detail::polar;
 
 QPointF centreOf(const geo::DialCentre& c) { return {double(c.cx), double(c.cy)}; }
 
-void redBand(Canvas& c, const geo::DialCentre& d, int threshold) {
-    const double theta = geo::zoneStartAngle(threshold);
+void redBand(Canvas& c, const geo::DialCentre& d, int threshold, int fullScale) {
+    const double theta = geo::zoneStartAngle(threshold, fullScale);
     c.arc(centreOf(d), d.R - 2, theta, 240.0, kRed, 2);
     c.arc(centreOf(d), d.R, theta, 240.0, kRed, 2);
     // Without antialiasing the two rings leave pinholes where they meet on
@@ -51,14 +51,13 @@ double tickDistance(const geo::DialCentre& d, double a, QPointF p) {
 // A scale number: its text starts at the anchor with one blank for the sign.
 // Where the thousand tick that points at it would run into its digits, the
 // digits move outwards along that tick until two blank pixels part them.
-void scaleNumber(Canvas& c, const geo::DialCentre& d, QPointF anchor, int number) {
+void scaleNumber(Canvas& c, const geo::DialCentre& d, QPointF anchor, int number, const QString& digits) {
     constexpr int kPixels = 10;
     constexpr double kClearance = 3.0;  // two blank pixels and a half for rounding
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(kPixels);
     font.setBold(true);
     const QFontMetrics fm(font);
-    const QString digits = QString::number(number);
     const double a = 240.0 - 30.0 * number;
     const QPointF out(std::cos(a * std::numbers::pi / 180.0), -std::sin(a * std::numbers::pi / 180.0));
     // The digits' ink, relative to the text's top-left corner.
@@ -80,10 +79,10 @@ void scaleNumber(Canvas& c, const geo::DialCentre& d, QPointF anchor, int number
     c.text(at, QStringLiteral(" ") + digits, kWhite, kPixels);
 }
 
-void needle(Canvas& c, const geo::DialCentre& d, int speed) {
+void needle(Canvas& c, const geo::DialCentre& d, int speed, int fullScale) {
     c.circle(centreOf(d), d.R - 5, kBlack, 1, QColor::fromRgb(kBlack));
-    const geo::Point tip = geo::needleTip(d, speed);
-    const geo::PieAngles w = geo::needleWedge(speed);
+    const geo::Point tip = geo::needleTip(d, speed, fullScale);
+    const geo::PieAngles w = geo::needleWedge(speed, fullScale);
     c.pie(QPointF(tip.x, tip.y), d.R - 8, w.start, w.end, kYellow);
     c.circle(centreOf(d), 5, kGrey, 1, QColor::fromRgb(kGrey));
 }
@@ -127,36 +126,65 @@ void ensureRgb32(QImage& image) {
 
 }  // namespace
 
-void drawFanDial(QImage& dial, int threshold, int speed) {
+DialNumbers dialNumbers(int fullScale) {
+    DialNumbers out;
+    if (fullScale == 2500) {
+        // every 500 RPM, in hundreds
+        for (int i = 0; i <= 10; i += 2) out.text[static_cast<std::size_t>(i)] = QString::number(i * 250 / 100);
+        out.unit = QStringLiteral("x100");
+    } else if (fullScale == 5000) {
+        for (int i = 0; i <= 10; i += 2) out.text[static_cast<std::size_t>(i)] = QString::number(i / 2);
+        out.unit = QStringLiteral("x1000");
+    } else {
+        for (int i = 0; i <= 10; ++i) out.text[static_cast<std::size_t>(i)] = QString::number(i);
+        out.unit = QStringLiteral("x1000");
+    }
+    return out;
+}
+
+void drawFanDial(QImage& dial, int threshold, int speed, int fullScale) {
     const int W = dial.width(), H = dial.height();
     const geo::DialCentre d = geo::dialCentre(W, H);
     Canvas c(dial);
     // cx / 2 unrounded: 33.5 on the standard dial
     c.circle(centreOf(d), d.cx / 2.0, kBlack, 1, QColor::fromRgb(kBlack));
-    redBand(c, d, threshold);
+    redBand(c, d, threshold, fullScale);
 
     const auto anchors = geo::scaleNumberAnchors(W, H);
-    for (int i = 0; i <= 10; ++i) scaleNumber(c, d, QPointF(anchors[i].x, anchors[i].y), i);
+    const DialNumbers numbers = dialNumbers(fullScale);
+    for (int i = 0; i <= 10; ++i) {
+        const QString& text = numbers.text[static_cast<std::size_t>(i)];
+        if (!text.isEmpty()) scaleNumber(c, d, QPointF(anchors[i].x, anchors[i].y), i, text);
+    }
     const geo::TextAnchor rpm = geo::rpmAnchor(W, H), x1000 = geo::x1000Anchor(W, H);
     c.text(QPointF(rpm.x, rpm.y), QStringLiteral("RPM"), kYellow, kLegendPixels);
-    c.text(QPointF(x1000.x, x1000.y), QStringLiteral("x1000"), kYellow, kLegendPixels);
+    // "x100" is one letter shorter than "x1000": centred under "RPM" alike.
+    const double shift = numbers.unit.size() < 5 ? 2.5 : 0.0;
+    c.text(QPointF(x1000.x + shift, x1000.y), numbers.unit, kYellow, kLegendPixels);
 
     ticks(c, d);
-    needle(c, d, speed);
+    needle(c, d, speed, fullScale);
 }
 
-void drawFanNeedle(QImage& dial, int speed) {
+void drawFanNeedle(QImage& dial, int speed, int fullScale) {
     const geo::DialCentre d = geo::dialCentre(dial.width(), dial.height());
     Canvas c(dial);
-    needle(c, d, speed);
+    needle(c, d, speed, fullScale);
 }
 
-void drawFanZone(QImage& dial, int threshold) {
+void drawFanLost(QImage& dial) {
+    const geo::DialCentre d = geo::dialCentre(dial.width(), dial.height());
+    Canvas c(dial);
+    c.circle(centreOf(d), d.R - 5, kBlack, 1, QColor::fromRgb(kBlack));
+    c.circle(centreOf(d), 5, kUnlit, 1, QColor::fromRgb(kUnlit));
+}
+
+void drawFanZone(QImage& dial, int threshold, int fullScale) {
     const int W = dial.width(), H = dial.height();
     const geo::DialCentre d = geo::dialCentre(W, H);
     Canvas c(dial);
     c.circle(centreOf(d), d.cx / 2.0 + 5, kBlack, 10);
-    redBand(c, d, threshold);
+    redBand(c, d, threshold, fullScale);
     ticks(c, d);
     const geo::TextAnchor rpm = geo::rpmAnchor(W, H);
     c.text(QPointF(rpm.x, rpm.y), QStringLiteral("RPM"), kYellow, kLegendPixels);
@@ -191,6 +219,12 @@ int drawTemperatureGauge(QImage& gauge, int base, int current, int threshold) {
     return temperaturePointerTop(base, threshold);
 }
 
+void drawLostMercury(QImage& gauge) {
+    Canvas c(gauge);
+    const geo::RowSpan full = geo::mercuryRows(50, 0);  // the column at the scale's top
+    c.box(52, full.top, 58, full.bottom, kUnlit);
+}
+
 int temperaturePointerTop(int base, int threshold) {
     // The pointer stays inside the gauge, at the end of the scale nearer its threshold.
     return std::clamp(geo::gaugePointerTop(base, threshold), geo::gaugePointerTop(base, base + 50),
@@ -218,7 +252,8 @@ MarkerTops drawVoltageBar(QImage& bar, int base, float upper, float lower, float
     const float bottom = static_cast<float>(base);
     // A reading in warning beyond the scale's ends has no tick.
     QRgb tick = 0;
-    if (voltageVerdict(value, upper, lower) == Verdict::Normal) tick = kBrightGreen;
+    if (!std::isfinite(value)) tick = 0;  // no reading: no tick
+    else if (voltageVerdict(value, upper, lower) == Verdict::Normal) tick = kBrightGreen;
     else if (bottom <= value && value <= top) tick = kRed;
     if (tick != 0) {
         const int y = geo::barStepTop(geo::barStep(base, value));

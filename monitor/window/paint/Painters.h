@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
+
+#include <array>
 #include <QPoint>
 #include <QRect>
 
@@ -11,18 +14,33 @@ namespace velmon::paint {
 
 // Fan dial, 135 x 195 image already holding the dial plate: blanks the inner
 // disc, paints the red zone, scale numbers, "RPM", "x1000", ticks and needle.
-void drawFanDial(QImage& dial, int threshold, int speed);
+// A full scale other than 10000 RPM (a machine's own dial: 2500 or 5000)
+// numbers every other thousand tick with the legend that says its unit.
+void drawFanDial(QImage& dial, int threshold, int speed, int fullScale = 10000);
 
 // Needle only: blanks the disc of radius R - 5, paints the wedge and the hub.
-void drawFanNeedle(QImage& dial, int speed);
+void drawFanNeedle(QImage& dial, int speed, int fullScale = 10000);
+
+// A fan with no reading: the disc blanked, no needle, the hub dimmed.
+void drawFanLost(QImage& dial);
 
 // Threshold repaint after a spin step: black ring, red arcs, ticks, "RPM".
-void drawFanZone(QImage& dial, int threshold);
+void drawFanZone(QImage& dial, int threshold, int fullScale = 10000);
+
+// The numbers and legend of a dial's scale: the text at each of the eleven
+// positions (empty: none) and the unit ("x1000", "x100").
+struct DialNumbers {
+    std::array<QString, 11> text;
+    QString unit;
+};
+DialNumbers dialNumbers(int fullScale);
 
 // Scale segments, tube (OR then AND) and mercury column into the 120 x 204
 // gauge image; returns the pointer Top. Labels are set by the caller. The
 // bitwise tube copies need Format_RGB32: another format is converted first.
 int drawTemperatureGauge(QImage& gauge, int base, int current, int threshold);
+// A temperature with no reading: the column in the tube unlit.
+void drawLostMercury(QImage& gauge);
 // The pointer Top alone, for a gauge whose picture is not held.
 int temperaturePointerTop(int base, int threshold);
 
