@@ -2,6 +2,7 @@
 // runs the tray window's startup and then the event loop.
 #include "AppEnvironment.h"
 #include "AppDialogs.h"
+#include "HistoryRequest.h"
 #include "InstanceBeacon.h"
 #include "MemoryTrim.h"
 #include "QuietWatches.h"
@@ -16,6 +17,8 @@
 #include "SensorsRules.h"
 #endif
 #include "DesktopNotifications.h"
+#include "History.h"
+#include "HistoryFile.h"
 #include "IniSettingsBackend.h"
 #include "LibraryBinding.h"
 #include "MainWindow.h"
@@ -45,10 +48,16 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: velmon [--metrics-dir DIR] [--version] [--help]\n"
+    "       velmon --export-history FILE\n"
     "Watches the mainboard's fans, temperatures and voltages from the tray.\n"
     "  --metrics-dir DIR  write velmon.prom for node_exporter's textfile collector\n"
     "                     into DIR (instead of TextfileDirectory in group Export\n"
     "                     of Velmon.ini)\n"
+    "  --export-history FILE\n"
+    "                     ask the running Velmon to write its history (the last\n"
+    "                     hour's readings, 7 days of minutes) into FILE as CSV;\n"
+    "                     0 when it is written, 1 when no Velmon runs or it\n"
+    "                     could not write the file\n"
     "  --version          print the version and exit\n"
     "  --help             print this text and exit\n"
     "The sensor source is chosen by ZORV_SOURCE (sim, sim:SCENARIO, file:PATH, hwmon).\n"
@@ -101,6 +110,7 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 struct Options {
     std::optional<std::string> metricsDir;
+    std::optional<std::string> exportHistory;
 };
 
 // Returns the status to end with, or -1 to run.
@@ -114,6 +124,15 @@ int handleArguments(int argc, char** argv, Options& options) {
                 return 2;
             }
             options.metricsDir = dir;
+            continue;
+        }
+        if (std::strcmp(arg, "--export-history") == 0 || std::strncmp(arg, "--export-history=", 17) == 0) {
+            const char* file = arg[16] == '=' ? arg + 17 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (file == nullptr || *file == '\0') {
+                std::fprintf(stderr, "velmon: --export-history needs a file\n%s", kUsage);
+                return 2;
+            }
+            options.exportHistory = file;
             continue;
         }
         if (std::strcmp(arg, "--version") == 0) {
@@ -140,6 +159,14 @@ int handleArguments(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (const int status = handleArguments(argc, argv, options); status >= 0) return status;
+    if (options.exportHistory) {
+        // The running Velmon writes the file; this start makes no display.
+        const std::string file = velmon::app::absoluteFile(*options.exportHistory);
+        const std::string why = velmon::app::requestHistoryExport(velmon::app::historySocketPath(), file);
+        if (why.empty()) return 0;
+        std::fprintf(stderr, "velmon: the history was not exported: %s\n", why.c_str());
+        return 1;
+    }
 
     // The window and its pictures are laid out in pixels and keep them on
     // every display density.
@@ -243,6 +270,8 @@ int main(int argc, char** argv) {
     // The warning log, and Off for 1 hour's clock: the wall clock, looked at
     // every 10 s while the hour runs.
     SystemClock wallClock;
+    // Taken once, here: the history's memory does not grow while Velmon runs.
+    History history(boardHistoryChannels());
     WarningLogFile warningLog(warningLogFolder(), toStderr);
     WarningRecorder warningRecorder(wallClock, [&warningLog](const std::string& line) { warningLog.append(line); });
     core.setOnAcknowledged([&warningRecorder, &core](SensorChannel channel) {
@@ -331,6 +360,27 @@ int main(int argc, char** argv) {
     });
     settings.keepDamagedFile();
     settings.releaseReports();
+
+    // History: taken back from the last run, fed by every read from here
+    // on, kept every five minutes and at the end.
+    HistoryFile historyFile(warningLogFolder(), [&settingsNotices, notificationsWanted, toStderr](const std::string& line) {
+        toStderr(line);
+        if (notificationsWanted) settingsNotices.show("Velmon history", line.rfind("velmon: ", 0) == 0 ? line.substr(8) : line);
+    });
+    historyFile.load(history);
+    HistoryFeed historyFeed(wallClock, history);
+    core.setOnReading([&historyFeed](SensorChannel channel, std::optional<float> value) {
+        historyFeed.reading(static_cast<int>(channel), value);
+    });
+    QTimer historySaver;
+    historySaver.setInterval(5 * 60 * 1000);
+    QObject::connect(&historySaver, &QTimer::timeout, &app, [&historyFile, &history] { historyFile.save(history); });
+    historySaver.start();
+    beacon.setOnExportHistory([&history](const std::string& path) { return exportHistoryCsv(history, path); });
+    tray.setOnClearHistory([&historyFile, &history] {
+        history.clear();
+        historyFile.save(history);
+    });
     ThresholdAutosave autosave([&core] { return core.thresholds(); }, [&core, &settings] {
         core.unload();
         settings.save();
@@ -377,6 +427,7 @@ int main(int argc, char** argv) {
     }
     // exec() would take up again what a signal during a box ended.
     const int status = signalBridge.received() ? 0 : QApplication::exec();
+    historyFile.save(history);
     // The exit's save, in one piece, while failures can still be said.
     settings.setReport(toStderr);
     settings.save();

@@ -184,4 +184,17 @@ bool HistoryFile::save(const History& history) {
     return false;
 }
 
+std::string exportHistoryCsv(const History& history, const std::string& path) {
+    std::FILE* out = std::fopen(path.c_str(), "we");
+    if (out == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
+    int error = 0;
+    writeHistoryCsv(history, [&](std::string_view text) {
+        if (error == 0 && std::fwrite(text.data(), 1, text.size(), out) != text.size()) error = errno;
+    });
+    if (std::fflush(out) != 0 && error == 0) error = errno;
+    if (std::fclose(out) != 0 && error == 0) error = errno;
+    if (error != 0) return "cannot write " + path + ": " + std::strerror(error);
+    return {};
+}
+
 }  // namespace velmon

@@ -37,6 +37,10 @@ private:
     bool saveFailSaid_ = false;
 };
 
+// Writes the history as CSV into path (made or overwritten); empty when
+// written, else why not.
+std::string exportHistoryCsv(const History& history, const std::string& path);
+
 // The FNV-1a hash the file ends with.
 std::uint32_t historyHash(const std::uint8_t* data, std::size_t size);
 
