@@ -2,7 +2,7 @@
 # History on a file: board read every second: the CPU at 45, 61 and 45 C for
 # five seconds each comes out of `velmon --export-history` in that order, with
 # ISO 8601 times; a restart keeps it; a damaged history file is put aside and
-# said; with no Velmon running, or a file that cannot be written, the export
+# said; "Clear history" empties it; with no Velmon running, or a file that cannot be written, the export
 # ends non-zero and says why.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -88,6 +88,22 @@ export_history again.csv
 steps="$(cpu_steps again.csv)"
 [ "$steps" = "45 61 45 " ] || e2e_fail "after a restart the CPU temperature went $steps"
 echo "ok: after a restart the export still gives $steps"
+
+# "Clear history", the menu's sixth item: the readings before it are gone,
+# from memory and from the file.
+read -r ix iy < <(e2e_tray_icon_centre) || e2e_fail "no tray icon"
+xdotool mousemove "$ix" "$iy" click 3
+e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
+xdotool key Down Down Down Down Down Down Return
+menu_closed() { ! e2e_tray_menu_geometry; }
+e2e_wait 5 menu_closed || e2e_fail "the tray menu stayed open"
+sleep 2
+export_history cleared.csv
+steps="$(cpu_steps cleared.csv)"
+[ "$steps" = "45 " ] || e2e_fail "after Clear history the CPU temperature went $steps"
+kept=$(awk -F, '/^minute,/{exit} $2=="CPU Temperature"' cleared.csv | wc -l)
+[ "$kept" -le 4 ] || e2e_fail "$kept CPU readings after Clear history"
+echo "ok: Clear history left $kept CPU readings, all after it"
 
 # A damaged history file is put aside, said, and history starts afresh.
 e2e_exit_by_tray "$velmon"
