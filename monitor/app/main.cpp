@@ -17,6 +17,7 @@
 #include "SensorsRules.h"
 #endif
 #include "DesktopNotifications.h"
+#include "HistoryWindow.h"
 #include "History.h"
 #include "HistoryFile.h"
 #include "IniSettingsBackend.h"
@@ -377,6 +378,22 @@ int main(int argc, char** argv) {
     QObject::connect(&historySaver, &QTimer::timeout, &app, [&historyFile, &history] { historyFile.save(history); });
     historySaver.start();
     beacon.setOnExportHistory([&history](const std::string& path) { return exportHistoryCsv(history, path); });
+    // The History window, on the CPU temperature at first; it paints only while shown.
+    window::HistoryWindow historyWindow(history, [&core](int c) {
+        const WarningThresholds& t = core.thresholds();
+        const auto at = [](int i) { return static_cast<std::size_t>(i); };
+        if (c < kFanCount) return std::vector<float>{static_cast<float>(t.fan[at(c)])};
+        if (c < kFanCount + kTempCount) return std::vector<float>{static_cast<float>(t.temp[at(c - kFanCount)])};
+        if (c < kChannelCount) {
+            const int i = c - kFanCount - kTempCount;
+            return std::vector<float>{t.volDn[at(i)], t.volUp[at(i)]};
+        }
+        return std::vector<float>{};
+    });
+    tray.setOnHistory([&historyWindow] {
+        historyWindow.showChannel(historyWindow.isVisible() ? historyWindow.channel()
+                                                            : static_cast<int>(SensorChannel::CpuTemp));
+    });
     tray.setOnClearHistory([&historyFile, &history] {
         history.clear();
         historyFile.save(history);

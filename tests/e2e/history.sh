@@ -72,6 +72,27 @@ grep -qE '^[^,]+,CPU Temperature,45,61,[0-9.]+,°C$' out.csv ||
     grep -qE '^[^,]+,CPU Temperature,61,61,61,°C$' out.csv || e2e_fail "no minute with the step: $(grep 'CPU Temp' out.csv | tail -3)"
 echo "ok: the export gives the CPU at $steps($hot readings of 61 C), $(wc -l <out.csv) lines"
 
+# "History", the menu's sixth item: the window shows the step under the
+# threshold line.
+read -r ix iy < <(e2e_tray_icon_centre) || e2e_fail "no tray icon"
+xdotool mousemove "$ix" "$iy" click 3
+e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
+xdotool key Down Down Down Down Down Down Return
+e2e_wait 10 xdotool search --onlyvisible --name '^History$' >/dev/null || e2e_fail "History did not open its window"
+sleep 1
+hid="$(xdotool search --onlyvisible --name '^History$' | head -1)"
+e2e_shot "$E2E_TMP/history.png" "$hid"
+colours="$(convert "$E2E_TMP/history.png" -format %c histogram:info:-)"
+grep -qi '#1F6FD0' <<<"$colours" || e2e_fail "no trace in the History window"
+grep -qi '#D02020' <<<"$colours" || e2e_fail "no threshold line in the History window"
+# The trace's rows: high (61 C) and low (45 C), the high one above.
+rows="$(convert "$E2E_TMP/history.png" -fill black +opaque '#1F6FD0' -fill white -opaque '#1F6FD0' \
+    -trim -format '%h' info:)"
+[ "${rows:-0}" -gt 20 ] || e2e_fail "the trace in the History window has no step (${rows} rows)"
+[ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP/history.png" "$E2E_SHOTS/history.png"
+xdotool windowclose "$hid" 2>/dev/null || xdotool key --window "$hid" Escape
+echo "ok: History from the tray shows the step ($rows rows high) and the threshold line"
+
 # A file that cannot be written: non-zero and why.
 timeout 30 "$stage/velmon" --export-history "$E2E_TMP/no/such/folder/out.csv" >"$E2E_TMP/export.log" 2>&1
 status=$?
@@ -89,12 +110,12 @@ steps="$(cpu_steps again.csv)"
 [ "$steps" = "45 61 45 " ] || e2e_fail "after a restart the CPU temperature went $steps"
 echo "ok: after a restart the export still gives $steps"
 
-# "Clear history", the menu's sixth item: the readings before it are gone,
+# "Clear history", the menu's seventh item: the readings before it are gone,
 # from memory and from the file.
 read -r ix iy < <(e2e_tray_icon_centre) || e2e_fail "no tray icon"
 xdotool mousemove "$ix" "$iy" click 3
 e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
-xdotool key Down Down Down Down Down Down Return
+xdotool key Down Down Down Down Down Down Down Return
 menu_closed() { ! e2e_tray_menu_geometry; }
 e2e_wait 5 menu_closed || e2e_fail "the tray menu stayed open"
 sleep 2
