@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -68,6 +69,13 @@ std::string requestHistoryExport(const std::string& socketPath, const std::strin
     if (line == "ok") return {};
     if (line.rfind("error ", 0) == 0) return line.substr(6);
     return "the running Velmon gave an answer that is not understood";
+}
+
+int exportHistoryCommand(const std::string& file) {
+    const std::string why = requestHistoryExport(historySocketPath(), absoluteFile(file));
+    if (why.empty()) return 0;
+    std::fprintf(stderr, "velmon: the history was not exported: %s\n", why.c_str());
+    return 1;
 }
 
 }  // namespace velmon::app

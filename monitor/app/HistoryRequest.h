@@ -17,4 +17,7 @@ std::string absoluteFile(const std::string& file);
 // Empty when the running Velmon wrote the file, else why not.
 std::string requestHistoryExport(const std::string& socketPath, const std::string& file, int timeoutMs = 60000);
 
+// The command: asks, says why not on standard error; the exit status.
+int exportHistoryCommand(const std::string& file);
+
 }  // namespace velmon::app

@@ -2,6 +2,7 @@
 // runs the tray window's startup and then the event loop.
 #include "AppEnvironment.h"
 #include "AppDialogs.h"
+#include "HistoryKeeping.h"
 #include "HistoryRequest.h"
 #include "InstanceBeacon.h"
 #include "MemoryTrim.h"
@@ -17,9 +18,6 @@
 #include "SensorsRules.h"
 #endif
 #include "DesktopNotifications.h"
-#include "HistoryWindow.h"
-#include "History.h"
-#include "HistoryFile.h"
 #include "IniSettingsBackend.h"
 #include "LibraryBinding.h"
 #include "MainWindow.h"
@@ -160,14 +158,8 @@ int handleArguments(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (const int status = handleArguments(argc, argv, options); status >= 0) return status;
-    if (options.exportHistory) {
-        // The running Velmon writes the file; this start makes no display.
-        const std::string file = velmon::app::absoluteFile(*options.exportHistory);
-        const std::string why = velmon::app::requestHistoryExport(velmon::app::historySocketPath(), file);
-        if (why.empty()) return 0;
-        std::fprintf(stderr, "velmon: the history was not exported: %s\n", why.c_str());
-        return 1;
-    }
+    // The running Velmon writes the file; this start makes no display.
+    if (options.exportHistory) return velmon::app::exportHistoryCommand(*options.exportHistory);
 
     // The window and its pictures are laid out in pixels and keep them on
     // every display density.
@@ -272,7 +264,7 @@ int main(int argc, char** argv) {
     // every 10 s while the hour runs.
     SystemClock wallClock;
     // Taken once, here: the history's memory does not grow while Velmon runs.
-    History history(boardHistoryChannels());
+    app::HistoryKeeping history;
     WarningLogFile warningLog(warningLogFolder(), toStderr);
     WarningRecorder warningRecorder(wallClock, [&warningLog](const std::string& line) { warningLog.append(line); });
     core.setOnAcknowledged([&warningRecorder, &core](SensorChannel channel) {
@@ -362,41 +354,10 @@ int main(int argc, char** argv) {
     settings.keepDamagedFile();
     settings.releaseReports();
 
-    // History: taken back from the last run, fed by every read from here
-    // on, kept every five minutes and at the end.
-    HistoryFile historyFile(warningLogFolder(), [&settingsNotices, notificationsWanted, toStderr](const std::string& line) {
+    // History: taken back from the last run, fed by every read from here on.
+    history.start(core, wallClock, tray, beacon, [&settingsNotices, notificationsWanted, toStderr](const std::string& line) {
         toStderr(line);
         if (notificationsWanted) settingsNotices.show("Velmon history", line.rfind("velmon: ", 0) == 0 ? line.substr(8) : line);
-    });
-    historyFile.load(history);
-    HistoryFeed historyFeed(wallClock, history);
-    core.setOnReading([&historyFeed](SensorChannel channel, std::optional<float> value) {
-        historyFeed.reading(static_cast<int>(channel), value);
-    });
-    QTimer historySaver;
-    historySaver.setInterval(5 * 60 * 1000);
-    QObject::connect(&historySaver, &QTimer::timeout, &app, [&historyFile, &history] { historyFile.save(history); });
-    historySaver.start();
-    beacon.setOnExportHistory([&history](const std::string& path) { return exportHistoryCsv(history, path); });
-    // The History window, on the CPU temperature at first; it paints only while shown.
-    window::HistoryWindow historyWindow(history, [&core](int c) {
-        const WarningThresholds& t = core.thresholds();
-        const auto at = [](int i) { return static_cast<std::size_t>(i); };
-        if (c < kFanCount) return std::vector<float>{static_cast<float>(t.fan[at(c)])};
-        if (c < kFanCount + kTempCount) return std::vector<float>{static_cast<float>(t.temp[at(c - kFanCount)])};
-        if (c < kChannelCount) {
-            const int i = c - kFanCount - kTempCount;
-            return std::vector<float>{t.volDn[at(i)], t.volUp[at(i)]};
-        }
-        return std::vector<float>{};
-    });
-    tray.setOnHistory([&historyWindow] {
-        historyWindow.showChannel(historyWindow.isVisible() ? historyWindow.channel()
-                                                            : static_cast<int>(SensorChannel::CpuTemp));
-    });
-    tray.setOnClearHistory([&historyFile, &history] {
-        history.clear();
-        historyFile.save(history);
     });
     ThresholdAutosave autosave([&core] { return core.thresholds(); }, [&core, &settings] {
         core.unload();
@@ -444,7 +405,7 @@ int main(int argc, char** argv) {
     }
     // exec() would take up again what a signal during a box ended.
     const int status = signalBridge.received() ? 0 : QApplication::exec();
-    historyFile.save(history);
+    history.save();
     // The exit's save, in one piece, while failures can still be said.
     settings.setReport(toStderr);
     settings.save();
