@@ -33,6 +33,7 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
                            std::function<void(const std::string&)> report) {
     file_.emplace(warningLogFolder(), std::move(report));
     file_->load(history_);
+    kept_ = history_.revision();
     feed_.emplace(clock, history_);
     core.setOnReading([this](SensorChannel channel, std::optional<float> value) {
         feed_->reading(static_cast<int>(channel), value);
@@ -53,7 +54,9 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
 }
 
 void HistoryKeeping::save() {
-    if (file_) file_->save(history_);
+    // While Velmon is switched off nothing changes, and the disk is left alone.
+    if (!file_ || kept_ == history_.revision()) return;
+    if (file_->save(history_)) kept_ = history_.revision();
 }
 
 }  // namespace velmon::app

@@ -35,7 +35,7 @@ public:
     // Once this Velmon is the one that runs: report hears what is said of the file.
     void start(Monitor& core, const Clock& clock, window::TrayIcon& tray, InstanceBeacon& beacon,
                std::function<void(const std::string&)> report);
-    // Keeps the history in its file (at the end).
+    // Keeps the history in its file (at the end), when it changed since it was last kept.
     void save();
 
 private:
@@ -44,6 +44,7 @@ private:
     std::optional<HistoryFeed> feed_;
     QTimer saver_;
     std::unique_ptr<window::HistoryWindow> window_;
+    std::optional<std::uint64_t> kept_;  // the revision in the file
 };
 
 }  // namespace velmon::app

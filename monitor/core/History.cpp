@@ -67,6 +67,7 @@ void History::reset(Store& s) {
 
 void History::clear() {
     for (Store& s : stores_) reset(s);
+    ++revision_;
 }
 
 void History::closeMinute(Store& s) {
@@ -118,6 +119,7 @@ void History::add(int c, std::int64_t second, float value) {
     if (c < 0 || at(c) >= stores_.size() || second <= 0 || second > UINT32_MAX) return;
     Store& s = stores_[at(c)];
     advance(s, second);
+    ++revision_;
     const std::int16_t v = stored(value, channels_[at(c)].scale);
     if (v == kEmpty) return;
     s.hour[hourSlot(s.second)] = v;
@@ -133,6 +135,7 @@ void History::gap(int c, std::int64_t second) {
     if (c < 0 || at(c) >= stores_.size() || second <= 0 || second > UINT32_MAX) return;
     Store& s = stores_[at(c)];
     advance(s, second);
+    ++revision_;
     s.hour[hourSlot(s.second)] = kEmpty;
 }
 

@@ -56,6 +56,8 @@ public:
 
     explicit History(std::vector<HistoryChannel> channels);
 
+    // Grows with every change, so a keeper can tell whether there is anything new to write.
+    [[nodiscard]] std::uint64_t revision() const { return revision_; }
     [[nodiscard]] int channelCount() const { return static_cast<int>(channels_.size()); }
     [[nodiscard]] const HistoryChannel& channel(int c) const { return channels_[static_cast<std::size_t>(c)]; }
     // Bytes one channel's history holds, fixed at build time.
@@ -103,6 +105,7 @@ private:
 
     std::vector<HistoryChannel> channels_;
     std::vector<Store> stores_;
+    std::uint64_t revision_ = 0;
 };
 
 constexpr std::size_t History::bytesPerChannel() { return sizeof(Store); }

@@ -161,6 +161,21 @@ TEST(History, ClearEmptiesEveryChannel) {
     EXPECT_EQ(h.lastSecond(), 0);
 }
 
+TEST(History, RevisionTellsOfChanges) {
+    History h(boardHistoryChannels());
+    const auto r0 = h.revision();
+    static_cast<void>(h.save());
+    EXPECT_EQ(h.revision(), r0) << "saving is no change";
+    h.add(kCpuFan, kT0, 1200);
+    const auto r1 = h.revision();
+    EXPECT_GT(r1, r0);
+    h.gap(kCpuFan, kT0 + 1);
+    EXPECT_GT(h.revision(), r1);
+    const auto r2 = h.revision();
+    h.clear();
+    EXPECT_GT(h.revision(), r2);
+}
+
 History filled() {
     History h(boardHistoryChannels());
     for (std::int64_t t = 0; t < 200; t += 5) {
