@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # History on a file: board read every second: the CPU at 45, 61 and 45 C for
 # five seconds each comes out of `velmon --export-history` in that order, with
-# ISO 8601 times; a restart keeps it; a damaged history file is put aside and
-# said; "Clear history" empties it; with no Velmon running, or a file that cannot be written, the export
-# ends non-zero and says why.
+# ISO 8601 times; "History" in the tray menu shows the step under the
+# threshold line; a restart keeps it; "Clear history" empties it; a damaged
+# history file is put aside and said; with no Velmon running, or a file that
+# cannot be written, the export ends non-zero and says why.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
