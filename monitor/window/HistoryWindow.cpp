@@ -2,16 +2,23 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+
+#include "HistoryFile.h"
 
 namespace velmon::window {
 namespace {
@@ -114,6 +121,28 @@ QImage paintHistory(const History& history, int c, HistoryRange range, std::int6
     return image;
 }
 
+QString historyPointText(const History& history, int c, HistoryRange range, std::int64_t now, double fraction) {
+    const std::vector<Point> points = pointsOf(history, c, range, now);
+    if (points.empty()) return {};
+    const std::int64_t span = rangeSeconds(range);
+    const auto at = now - span + static_cast<std::int64_t>(std::llround(std::clamp(fraction, 0.0, 1.0) * span));
+    const Point* nearest = &points.front();
+    for (const Point& p : points)
+        if (std::llabs(p.at - at) < std::llabs(nearest->at - at)) nearest = &p;
+    const std::time_t t = nearest->at;
+    std::tm parts{};
+    ::localtime_r(&t, &parts);
+    char clock[32];
+    std::strftime(clock, sizeof clock, byMinute(range) ? "%Y-%m-%d %H:%M" : "%H:%M:%S", &parts);
+    const HistoryChannel& ch = history.channel(c);
+    const auto text = [&](float v, std::uint16_t scale) { return QString::fromStdString(historyValueText(v, scale)); };
+    const QString unit = QString::fromStdString(ch.unit);
+    if (!byMinute(range)) return QStringLiteral("%1  %2 %3").arg(QString::fromLatin1(clock), text(nearest->mean, ch.scale), unit);
+    return QStringLiteral("%1  %2 to %3 %4, mean %5")
+        .arg(QString::fromLatin1(clock), text(nearest->lo, ch.scale), text(nearest->hi, ch.scale), unit,
+             text(nearest->mean, static_cast<std::uint16_t>(std::min(ch.scale * 10, 100))));
+}
+
 HistoryWindow::HistoryWindow(const History& history, std::function<std::vector<float>(int)> thresholds,
                              QWidget* parent)
     : QWidget(parent, Qt::Window), history_(history), thresholds_(std::move(thresholds)) {
@@ -136,10 +165,16 @@ HistoryWindow::HistoryWindow(const History& history, std::function<std::vector<f
     }
     ranges_->button(0)->setChecked(true);
     summary_ = new QLabel(this);
+    auto* save = new QPushButton(QStringLiteral("Save as CSV…"), this);
+    QObject::connect(save, &QPushButton::clicked, this, [this] { saveAs(); });
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(summary_, 1);
+    bottom->addWidget(save);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addStretch(1);
-    layout->addWidget(summary_);
+    layout->addLayout(bottom);
+    setMouseTracking(true);
     QObject::connect(channels_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     QObject::connect(ranges_, &QButtonGroup::idClicked, this,
                      [this](int id) { setRange(static_cast<HistoryRange>(id)); });
@@ -198,6 +233,28 @@ void HistoryWindow::paintEvent(QPaintEvent*) {
     p.drawImage(area.topLeft(), paintHistory(history_, c, range_, nowSeconds(),
                                              thresholds_ && c >= 0 ? thresholds_(c) : std::vector<float>{},
                                              area.size()));
+}
+
+void HistoryWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QRect area = plotArea();
+    const QPoint pos = event->position().toPoint();
+    if (!area.contains(pos)) {
+        QToolTip::hideText();
+        return;
+    }
+    const double fraction = static_cast<double>(pos.x() - area.left()) / std::max(1, area.width() - 1);
+    const QString text = historyPointText(history_, channel(), range_, nowSeconds(), fraction);
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(event->globalPosition().toPoint(), text, this);
+}
+
+void HistoryWindow::saveAs() {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save history as CSV"),
+                                                      QStringLiteral("velmon-history.csv"),
+                                                      QStringLiteral("CSV files (*.csv)"));
+    if (file.isEmpty()) return;
+    if (const std::string why = exportHistoryCsv(history_, file.toStdString()); !why.empty())
+        QMessageBox::warning(this, QStringLiteral("History"), QString::fromStdString(why));
 }
 
 void HistoryWindow::showEvent(QShowEvent* event) {

@@ -36,6 +36,11 @@ inline constexpr QRgb kPlotBackground = 0xffffffff;
 QImage paintHistory(const History& history, int c, HistoryRange range, std::int64_t now,
                     const std::vector<float>& thresholds, QSize size);
 
+// What the pointer reads at a place across the plot (0 the range's start, 1
+// now): the time and value of the nearest reading or minute, empty when the
+// range holds none.
+QString historyPointText(const History& history, int c, HistoryRange range, std::int64_t now, double fraction);
+
 class HistoryWindow final : public QWidget {
 public:
     // thresholds answers a channel's threshold lines (a fan's one, a rail's two).
@@ -53,10 +58,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     [[nodiscard]] QRect plotArea() const;
     void refresh();
+    void saveAs();
 
     const History& history_;
     std::function<std::vector<float>(int)> thresholds_;

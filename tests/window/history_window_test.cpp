@@ -62,6 +62,27 @@ TEST(HistoryPlot, VoltageBandAndMinutes) {
     EXPECT_LT(band, mean);
 }
 
+TEST(HistoryPlot, ThePointerReadsTimeAndValue) {
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+    const History h = stepped();
+    struct Case {
+        HistoryRange range;
+        double fraction;
+        const char* text;
+    };
+    // The 10 minutes end at kT0 + 14 (08:10:14); their readings fill the last 15 s.
+    for (const Case& c : {Case{HistoryRange::TenMinutes, 1.0, "08:10:14  45 °C"},
+                          Case{HistoryRange::TenMinutes, 1.0 - 7.0 / 600, "08:10:07  61 °C"},
+                          Case{HistoryRange::TenMinutes, 0.0, "08:10:00  45 °C"},
+                          Case{HistoryRange::Day, 1.0, "2026-12-13 08:10  45 to 61 °C, mean 50.33"}}) {
+        EXPECT_EQ(window::historyPointText(h, kCpuTemp, c.range, kT0 + 14, c.fraction).toStdString(), c.text);
+    }
+    EXPECT_TRUE(window::historyPointText(h, 0, HistoryRange::Hour, kT0 + 14, 0.5).isEmpty());
+    ::unsetenv("TZ");
+    ::tzset();
+}
+
 TEST(HistoryWindowTest, PaintsOnlyWhileShown) {
     const History h = stepped();
     window::HistoryWindow w(h, [](int) { return std::vector<float>{80}; });
