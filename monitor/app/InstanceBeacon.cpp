@@ -21,6 +21,9 @@ namespace {
 
 // A request is one short line; a client that sends more without one is dropped.
 constexpr qsizetype kLineLimit = 63;
+// An export names a file: its line may be as long as a path.
+constexpr char kExport[] = "export-history ";
+constexpr qsizetype kExportLimit = 4200;
 
 // False when the path does not fit a socket address.
 bool addressFor(const QString& path, sockaddr_un& address) {
@@ -94,7 +97,7 @@ void InstanceBeacon::readFrom(int fd) {
     const auto it = clients_.find(fd);
     if (it == clients_.end()) return;
     QByteArray& line = it->second->line;
-    char buffer[kLineLimit + 1];
+    char buffer[512];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (n <= 0) {
@@ -103,14 +106,35 @@ void InstanceBeacon::readFrom(int fd) {
     }
     line.append(buffer, n);
     const qsizetype end = line.indexOf('\n');
+    const bool exportLine = line.startsWith(kExport);
     if (end < 0) {
-        if (line.size() > kLineLimit) drop(fd);
+        if (line.size() > (exportLine ? kExportLimit : kLineLimit)) drop(fd);
+        return;
+    }
+    if (exportLine) {
+        answerExport(fd, line.left(end).mid(sizeof kExport - 1).toStdString());
         return;
     }
     const bool request = end < kLineLimit && line.left(end + 1) == kShowRequest;
     if (request) static_cast<void>(::send(fd, kShowAnswer, sizeof kShowAnswer - 1, MSG_NOSIGNAL));
     drop(fd);
     if (request && onShow_) onShow_();
+}
+
+void InstanceBeacon::answerExport(int fd, const std::string& path) {
+    std::string answer = "error this Velmon keeps no history\n";
+    if (onExport_) {
+        const std::string why = path.empty() || path.front() != '/' ? "the file must be named by its whole path"
+                                                                     : onExport_(path);
+        std::string said = why;
+        for (char& ch : said)
+            if (ch == '\n' || ch == '\r') ch = ' ';
+        answer = why.empty() ? std::string(kAnswer) : "error " + said + "\n";
+    }
+    // The client waits for the answer with the socket blocking on its side;
+    // ours is short enough for the socket's buffer.
+    static_cast<void>(::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL));
+    drop(fd);
 }
 
 void InstanceBeacon::drop(int fd) {

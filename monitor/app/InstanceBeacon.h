@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 class QSocketNotifier;
 
@@ -26,15 +27,20 @@ public:
     InstanceBeacon(const InstanceBeacon&) = delete;
     InstanceBeacon& operator=(const InstanceBeacon&) = delete;
     [[nodiscard]] bool listening() const { return fd_ >= 0; }
+    // "export-history PATH": writes the history as CSV to PATH; answers
+    // "ok", or "error" and the reason write gave (empty: written).
+    void setOnExportHistory(std::function<std::string(const std::string&)> write) { onExport_ = std::move(write); }
 
 private:
     struct Client;
     void accept();
     void readFrom(int fd);
+    void answerExport(int fd, const std::string& path);
     void drop(int fd);
 
     QString path_;
     std::function<void()> onShow_;
+    std::function<std::string(const std::string&)> onExport_;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::map<int, std::unique_ptr<Client>> clients_;

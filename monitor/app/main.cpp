@@ -2,6 +2,8 @@
 // runs the tray window's startup and then the event loop.
 #include "AppEnvironment.h"
 #include "AppDialogs.h"
+#include "HistoryKeeping.h"
+#include "HistoryRequest.h"
 #include "InstanceBeacon.h"
 #include "MemoryTrim.h"
 #include "QuietWatches.h"
@@ -45,10 +47,16 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: velmon [--metrics-dir DIR] [--version] [--help]\n"
+    "       velmon --export-history FILE\n"
     "Watches the mainboard's fans, temperatures and voltages from the tray.\n"
     "  --metrics-dir DIR  write velmon.prom for node_exporter's textfile collector\n"
     "                     into DIR (instead of TextfileDirectory in group Export\n"
     "                     of Velmon.ini)\n"
+    "  --export-history FILE\n"
+    "                     ask the running Velmon to write its history (the last\n"
+    "                     hour's readings, 7 days of minutes) into FILE as CSV;\n"
+    "                     0 when it is written, 1 when no Velmon runs or it\n"
+    "                     could not write the file\n"
     "  --version          print the version and exit\n"
     "  --help             print this text and exit\n"
     "The sensor source is chosen by ZORV_SOURCE (sim, sim:SCENARIO, file:PATH, hwmon).\n"
@@ -101,6 +109,7 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 struct Options {
     std::optional<std::string> metricsDir;
+    std::optional<std::string> exportHistory;
 };
 
 // Returns the status to end with, or -1 to run.
@@ -114,6 +123,15 @@ int handleArguments(int argc, char** argv, Options& options) {
                 return 2;
             }
             options.metricsDir = dir;
+            continue;
+        }
+        if (std::strcmp(arg, "--export-history") == 0 || std::strncmp(arg, "--export-history=", 17) == 0) {
+            const char* file = arg[16] == '=' ? arg + 17 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (file == nullptr || *file == '\0') {
+                std::fprintf(stderr, "velmon: --export-history needs a file\n%s", kUsage);
+                return 2;
+            }
+            options.exportHistory = file;
             continue;
         }
         if (std::strcmp(arg, "--version") == 0) {
@@ -142,6 +160,8 @@ int handleArguments(int argc, char** argv, Options& options) {
 extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, char** argv) {
     Options options;
     if (const int status = handleArguments(argc, argv, options); status >= 0) return status;
+    // The running Velmon writes the file; this start makes no display.
+    if (options.exportHistory) return velmon::app::exportHistoryCommand(*options.exportHistory);
 
     // The window and its pictures are laid out in pixels and keep them on
     // every display density.
@@ -245,6 +265,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     // The warning log, and Off for 1 hour's clock: the wall clock, looked at
     // every 10 s while the hour runs.
     SystemClock wallClock;
+    // Taken once, here: the history's memory does not grow while Velmon runs.
+    app::HistoryKeeping history;
     WarningLogFile warningLog(warningLogFolder(), toStderr);
     WarningRecorder warningRecorder(wallClock, [&warningLog](const std::string& line) { warningLog.append(line); });
     core.setOnAcknowledged([&warningRecorder, &core](SensorChannel channel) {
@@ -333,6 +355,12 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     });
     settings.keepDamagedFile();
     settings.releaseReports();
+
+    // History: taken back from the last run, fed by every read from here on.
+    history.start(core, wallClock, tray, beacon, [&settingsNotices, notificationsWanted, toStderr](const std::string& line) {
+        toStderr(line);
+        if (notificationsWanted) settingsNotices.show("Velmon history", line.rfind("velmon: ", 0) == 0 ? line.substr(8) : line);
+    });
     ThresholdAutosave autosave([&core] { return core.thresholds(); }, [&core, &settings] {
         core.unload();
         settings.save();
@@ -379,6 +407,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     }
     // exec() would take up again what a signal during a box ended.
     const int status = signalBridge.received() ? 0 : QApplication::exec();
+    history.save();
     // The exit's save, in one piece, while failures can still be said.
     settings.setReport(toStderr);
     settings.save();

@@ -169,13 +169,17 @@ void Monitor::showFanState(int f, std::int16_t speed, bool firstReading) {
 void Monitor::readFan(int f) {
     MainView& v = ports_.view;
     const std::int16_t speed = ports_.sensor.read(fanChannel(f));
-    if (noteRead(fanChannel(f), ports_.sensor.readFailures())) return;
+    if (noteRead(fanChannel(f), ports_.sensor.readFailures())) {
+        record(fanChannel(f), std::nullopt);
+        return;
+    }
     const std::optional<int> drive = ports_.sensor.fanDrive(f);
     // A held sample leaves the reading, its drive and the labels as they were.
     if (holdSample(fanChannel(f), speed, drive)) return;
     readings_.fan[at(f)] = speed;
     drive_[at(f)] = drive;
     takeSample(fanChannel(f));
+    record(fanChannel(f), speed);
     const bool stopped = fanStopped(f);
     if (speed != shown_.fan[at(f)] || noReadingShown_[at(f)] || stopped != stoppedShown_[at(f)]) {
         noReadingShown_[at(f)] = false;
@@ -201,10 +205,15 @@ void Monitor::runTempGroup() {
     }
     const std::int32_t failures = ports_.sensor.readFailures();
     for (int g = 0; g < kTempCount; ++g) {
-        if (!watch_.temp(g) || noteRead(tempChannel(g), failures)) continue;
+        if (!watch_.temp(g)) continue;
+        if (noteRead(tempChannel(g), failures)) {
+            record(tempChannel(g), std::nullopt);
+            continue;
+        }
         if (holdSample(tempChannel(g), read[at(g)], std::nullopt)) continue;
         readings_.temp[at(g)] = read[at(g)];
         takeSample(tempChannel(g));
+        record(tempChannel(g), read[at(g)]);
         const auto c = at(static_cast<int>(tempChannel(g)));
         if (readings_.temp[at(g)] == shown_.temp[at(g)] && !noReadingShown_[c]) continue;
         noReadingShown_[c] = false;
@@ -226,13 +235,18 @@ void Monitor::readVoltages() {
     }
     const std::int32_t failures = ports_.sensor.readFailures();
     for (int i = 0; i < kVoltCount; ++i) {
-        if (!watch_.volt(i) || noteRead(voltChannel(i), failures)) continue;
+        if (!watch_.volt(i)) continue;
+        if (noteRead(voltChannel(i), failures)) {
+            record(voltChannel(i), std::nullopt);
+            continue;
+        }
         const float volts = geometry::voltsFromMillivolts(raw[at(i)]);
         const float rounded = geometry::roundVolts(volts);
         if (holdSample(voltChannel(i), rounded, std::nullopt)) continue;
         readings_.volts[at(i)] = volts;
         readings_.rounded[at(i)] = rounded;
         takeSample(voltChannel(i));
+        record(voltChannel(i), rounded);
     }
 }
 

@@ -75,6 +75,11 @@ public:
     [[nodiscard]] const AlarmAcknowledge& acknowledgements() const { return acks_; }
     // Told of each channel the user acknowledged, for the warning log.
     void setOnAcknowledged(std::function<void(SensorChannel)> heard) { onAcknowledged_ = std::move(heard); }
+    // Told of each read of a watched channel: its value, or nothing for a
+    // failed read. A sample held as implausible is no reading yet.
+    void setOnReading(std::function<void(SensorChannel, std::optional<float>)> heard) {
+        onReading_ = std::move(heard);
+    }
     // RefreshTrayIcon: flips TrayIconIndex and the record's image.
     void refreshTrayIcon();
     // The three fans' check box states as the core last set or saw them.
@@ -230,6 +235,10 @@ private:
     bool unwatchedPending_ = false;
     AlarmAcknowledge acks_;
     std::function<void(SensorChannel)> onAcknowledged_;
+    std::function<void(SensorChannel, std::optional<float>)> onReading_;
+    void record(SensorChannel channel, std::optional<float> value) {
+        if (onReading_) onReading_(channel, value);
+    }
     // Labels that say "no reading": the next good read rewrites them, changed or not.
     std::array<bool, kChannelCount> noReadingShown_{};
     AlarmTiming timing_;

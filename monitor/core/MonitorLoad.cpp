@@ -33,9 +33,11 @@ void Monitor::load() {
         readings_.fan[at(f)] = speed;
         const bool failed = noteRead(fanChannel(f), ports_.sensor.readFailures());
         thresholds_.installed[at(f)] = store_.readBool(kInstKeys[at(f)], true);
+        if (failed) record(fanChannel(f), std::nullopt);
         if (!failed) {
             drive_[at(f)] = ports_.sensor.fanDrive(f);
             takeSample(fanChannel(f));
+            record(fanChannel(f), speed);
             stoppedShown_[at(f)] = fanStopped(f);
             showFanState(f, speed, true);
             v.setText({Ctl::FanSpeedLabel, f}, fanShownText(f));
@@ -85,7 +87,13 @@ void Monitor::load() {
     }
     const std::int32_t tempFailures = ports_.sensor.readFailures();
     for (int g = 0; g < kTempCount; ++g) {
-        if (watch_.temp(g) && !noteRead(tempChannel(g), tempFailures)) takeSample(tempChannel(g));
+        if (!watch_.temp(g)) continue;
+        if (noteRead(tempChannel(g), tempFailures)) {
+            record(tempChannel(g), std::nullopt);
+            continue;
+        }
+        takeSample(tempChannel(g));
+        record(tempChannel(g), readings_.temp[at(g)]);
     }
     if (watch_.temp(0) && readings_.temp[0] <= 0 && !health_.failed(tempChannel(0)))
         v.setVisible({Ctl::TempGauge, 0}, false);

@@ -43,6 +43,8 @@ TrayIcon::TrayIcon() {
     menu_.addSeparator();
     acknowledge_ = menu_.addAction(QStringLiteral("Acknowledge"));
     warnings_ = menu_.addAction(QStringLiteral("Warnings"));
+    history_ = menu_.addAction(QStringLiteral("History"));
+    clearHistory_ = menu_.addAction(QStringLiteral("Clear history"));
     menu_.addSeparator();
     exit_ = menu_.addAction(QStringLiteral("Exit"));
     // Queued: the handler may run the menu and Exit, which removes the icon,
@@ -83,7 +85,7 @@ void TrayIcon::exportMenu() {
     // right click's rule, so they are greyed and ignored meanwhile.
     QObject::connect(&menu_, &QMenu::aboutToShow, this, [this] {
         const bool allowed = inPopup_ || !menuAllowed_ || menuAllowed_();
-        for (QAction* a : {on_, off_, offForHour_, acknowledge_, warnings_, exit_}) a->setEnabled(allowed);
+        for (QAction* a : {on_, off_, offForHour_, acknowledge_, warnings_, history_, clearHistory_, exit_}) a->setEnabled(allowed);
     });
     QObject::connect(&menu_, &QMenu::triggered, this, [this](QAction* action) {
         if (inPopup_) return;  // popupMenu() runs the command itself
@@ -101,6 +103,8 @@ void TrayIcon::chosen(QAction* action) {
     else if (action == offForHour_) events_->menuOffForHour();
     else if (action == acknowledge_) events_->menuAcknowledge();
     else if (action == warnings_ && onWarnings_) onWarnings_();
+    else if (action == history_ && onHistory_) onHistory_();
+    else if (action == clearHistory_ && onClearHistory_) onClearHistory_();
     else if (action == exit_) events_->menuExit();
 }
 

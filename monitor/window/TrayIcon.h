@@ -1,6 +1,7 @@
 // The tray icon of the hidden tray window: QSystemTrayIcon driven by the
 // record and the add / modify / delete operations the core uses, and the
-// popup menu "On", "Off", "Off for 1 hour", "Acknowledge", "Warnings", "Exit".
+// popup menu "On", "Off", "Off for 1 hour", "Acknowledge", "Warnings",
+// "History", "Clear history", "Exit".
 #pragma once
 
 #include "Ports.h"
@@ -34,6 +35,10 @@ public:
     void setMenuAllowed(std::function<bool()> allowed) { menuAllowed_ = std::move(allowed); }
     // What "Warnings" opens.
     void setOnWarnings(std::function<void()> show) { onWarnings_ = std::move(show); }
+    // What "History" opens.
+    void setOnHistory(std::function<void()> show) { onHistory_ = std::move(show); }
+    // What "Clear history" does.
+    void setOnClearHistory(std::function<void()> clear) { onClearHistory_ = std::move(clear); }
 
     void add(const TrayIconRecord& record) override;
     void modify(const TrayIconRecord& record) override;
@@ -65,9 +70,13 @@ private:
     QAction* offForHour_ = nullptr;
     QAction* acknowledge_ = nullptr;
     QAction* warnings_ = nullptr;
+    QAction* history_ = nullptr;
+    QAction* clearHistory_ = nullptr;
     QAction* exit_ = nullptr;
     std::function<bool()> menuAllowed_;
     std::function<void()> onWarnings_;
+    std::function<void()> onHistory_;
+    std::function<void()> onClearHistory_;
     bool exported_ = false;
     bool inPopup_ = false;
     bool checkedOn_ = true, checkedOff_ = false;  // as the core last set them

@@ -1,5 +1,6 @@
 // The single-instance socket: a second start's request shows the running
 // instance's window; anything else is dropped, and only the user may connect.
+#include "HistoryRequest.h"
 #include "InstanceBeacon.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <vector>
 
 namespace velmon::app {
 namespace {
@@ -135,6 +137,56 @@ TEST(InstanceBeacon, OnlyTheRequestLineShows) {
         serveFor(10);
         EXPECT_EQ(shown - before, c.shows) << "sent '" << c.sent.substr(0, 12) << "'";
     }
+}
+
+TEST(InstanceBeacon, HistoryExportIsAskedAndAnswered) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Velmon.socket"));
+    const std::string socket = path.toStdString();
+    int shown = 0;
+    std::vector<std::string> asked;
+    InstanceBeacon beacon(path, [&shown] { ++shown; });
+    ASSERT_TRUE(beacon.listening());
+    // Without a history the request is answered, not dropped.
+    auto none = std::async(std::launch::async, [&socket] { return requestHistoryExport(socket, "/tmp/a.csv"); });
+    EXPECT_EQ(answerWhileServing(none), "this Velmon keeps no history");
+    beacon.setOnExportHistory([&asked](const std::string& file) {
+        asked.push_back(file);
+        return file.find("/ro/") != std::string::npos ? std::string("cannot write " + file + ": Permission\ndenied")
+                                                       : std::string();
+    });
+    struct Case {
+        std::string file;
+        std::string why;
+    };
+    const std::string longName = "/" + std::string(3000, 'h') + ".csv";
+    const Case cases[] = {
+        {"/home/u/out.csv", ""},
+        {"/home/u/with space, and comma.csv", ""},
+        {longName, ""},
+        {"/ro/out.csv", "cannot write /ro/out.csv: Permission denied"},
+        {"relative.csv", "the file must be named by its whole path"},
+        {"/a\nshow", "a file name with a line break cannot be asked for"},
+    };
+    for (const Case& c : cases) {
+        auto reply = std::async(std::launch::async, [&socket, &c] { return requestHistoryExport(socket, c.file); });
+        EXPECT_EQ(answerWhileServing(reply), c.why) << c.file.substr(0, 40);
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"/home/u/out.csv", "/home/u/with space, and comma.csv", longName,
+                                               "/ro/out.csv"}));
+    EXPECT_EQ(shown, 0);
+    // The show request is as before.
+    auto show = std::async(std::launch::async, [&path] { return exchange(path, "show\n"); });
+    EXPECT_EQ(answerWhileServing(show), "ok\n");
+}
+
+TEST(HistoryRequest, NoVelmonRunning) {
+    QTemporaryDir dir;
+    EXPECT_EQ(requestHistoryExport(dir.filePath(QStringLiteral("Velmon.socket")).toStdString(), "/tmp/x.csv", 500),
+              "no Velmon is running");
+    EXPECT_EQ(requestHistoryExport("", "/tmp/x.csv", 500), "no Velmon is running");
+    EXPECT_EQ(absoluteFile("/abs.csv"), "/abs.csv");
+    EXPECT_EQ(absoluteFile("rel.csv").front(), '/');
 }
 
 TEST(InstanceBeacon, NoOneListeningAnswersFalse) {

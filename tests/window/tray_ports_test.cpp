@@ -61,15 +61,17 @@ TEST(TrayIcon, AddModifyRemoveFollowTheRecord) {
 TEST(TrayIcon, MenuHoldsOnOffAndExitWithTheirChecks) {
     window::TrayIcon tray;
     const auto actions = tray.menu()->actions();
-    ASSERT_EQ(actions.size(), 8);
+    ASSERT_EQ(actions.size(), 10);
     EXPECT_EQ(actions[0]->text(), "On");
     EXPECT_EQ(actions[1]->text(), "Off");
     EXPECT_EQ(actions[2]->text(), "Off for 1 hour");
     EXPECT_TRUE(actions[3]->isSeparator());
     EXPECT_EQ(actions[4]->text(), "Acknowledge");
     EXPECT_EQ(actions[5]->text(), "Warnings");
-    EXPECT_TRUE(actions[6]->isSeparator());
-    EXPECT_EQ(actions[7]->text(), "Exit");
+    EXPECT_EQ(actions[6]->text(), "History");
+    EXPECT_EQ(actions[7]->text(), "Clear history");
+    EXPECT_TRUE(actions[8]->isSeparator());
+    EXPECT_EQ(actions[9]->text(), "Exit");
     EXPECT_TRUE(actions[0]->isChecked());
     EXPECT_FALSE(actions[1]->isChecked());
     tray.setMenuChecks(false, true);

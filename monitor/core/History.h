@@ -1,0 +1,138 @@
+// What each watched channel did: every reading of the last hour and the
+// minimum, maximum and mean of each minute of the last 7 days, in memory
+// taken once when Velmon starts. Adding a reading allocates nothing.
+//
+// Memory per channel (fixed, whatever the machine does):
+//   hour:    3600 slots x int16                       =  7,200 bytes
+//   minutes: 10,080 slots x (int16 min, int16 max,
+//            uint8 place of the mean between them)    = 50,400 bytes
+//   the open minute and the two tiers' times          =     32 bytes
+//   together about 57,632 bytes (56.3 KiB) a channel.
+// Values are kept as 16-bit integers in the channel's own steps (1 RPM,
+// 0.1 degree, 0.01 V), which every reading Velmon shows fits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "LocalTime.h"
+#include "platform/ByteCursor.h"
+
+namespace velmon {
+
+// One channel as history knows it: a name that stays across versions (the
+// file's key), the caption the user knows it by, its unit and how many
+// stored steps make one unit.
+struct HistoryChannel {
+    std::string key;
+    std::string caption;
+    std::string unit;
+    std::uint16_t scale = 1;
+};
+
+// The system's twelve channels, in their order.
+std::vector<HistoryChannel> boardHistoryChannels();
+
+class History {
+public:
+    static constexpr int kHourSlots = 3600;     // one per second
+    static constexpr int kMinuteSlots = 10080;  // 7 days
+    static constexpr std::int16_t kEmpty = INT16_MIN;
+
+    struct Reading {
+        std::int64_t second;  // Unix time
+        float value;
+    };
+    struct Minute {
+        std::int64_t minute;  // Unix time / 60
+        float min, max, mean;
+    };
+    enum class Load { Loaded, Foreign, Damaged };
+
+    explicit History(std::vector<HistoryChannel> channels);
+
+    // Grows with every change, so a keeper can tell whether there is anything new to write.
+    [[nodiscard]] std::uint64_t revision() const { return revision_; }
+    [[nodiscard]] int channelCount() const { return static_cast<int>(channels_.size()); }
+    [[nodiscard]] const HistoryChannel& channel(int c) const { return channels_[static_cast<std::size_t>(c)]; }
+    // Bytes one channel's history holds, fixed at build time.
+    static constexpr std::size_t bytesPerChannel();
+
+    // A reading of channel c at the given second; a failed read is a gap.
+    // A clock set back by a minute or more starts the channel afresh: its
+    // tiers cannot be kept in time order otherwise.
+    void add(int c, std::int64_t second, float value);
+    void gap(int c, std::int64_t second);
+    void clear();
+
+    // The hour's readings of one channel, oldest first.
+    void forEachReading(int c, const std::function<void(const Reading&)>& visit) const;
+    // The minutes of one channel that had readings, oldest first; the minute
+    // still running comes last.
+    void forEachMinute(int c, const std::function<void(const Minute&)>& visit) const;
+    // The newest second and minute any channel holds (0: none).
+    [[nodiscard]] std::int64_t lastSecond() const;
+    [[nodiscard]] std::int64_t lastMinute() const;
+    [[nodiscard]] std::optional<float> readingAt(int c, std::int64_t second) const;
+    [[nodiscard]] std::optional<Minute> minuteAt(int c, std::int64_t minute) const;
+
+    // The file's bytes; load takes them back, matching channels by key, or
+    // leaves the history as it was and says why not.
+    [[nodiscard]] std::string save() const;
+    Load load(platform::ByteSpan bytes);
+
+private:
+    struct Store {
+        std::array<std::int16_t, kHourSlots> hour;
+        std::array<std::int16_t, kMinuteSlots> lo, hi;
+        std::array<std::uint8_t, kMinuteSlots> place;
+        std::uint32_t second = 0;  // newest second in the hour ring, 0: none
+        std::uint32_t minute = 0;  // the open minute, 0: none
+        std::int64_t sum = 0;      // the open minute's readings
+        std::uint16_t count = 0;
+        std::int16_t min = 0, max = 0;
+    };
+    void advance(Store& s, std::int64_t second);
+    void closeMinute(Store& s);
+    static void reset(Store& s);
+    [[nodiscard]] float valueOf(int c, std::int16_t stored) const;
+    Load parse(platform::ByteSpan bytes, bool apply);
+
+    std::vector<HistoryChannel> channels_;
+    std::vector<Store> stores_;
+    std::uint64_t revision_ = 0;
+};
+
+constexpr std::size_t History::bytesPerChannel() { return sizeof(Store); }
+
+// Feeds history from the polling cycle at the clock's time: a value for
+// each read of a watched channel, nothing for a failed read (a gap).
+class HistoryFeed {
+public:
+    HistoryFeed(const Clock& clock, History& history) : clock_(clock), history_(history) {}
+    void reading(int channel, std::optional<float> value) {
+        const auto second =
+            std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch()).count();
+        if (value) history_.add(channel, second, *value);
+        else history_.gap(channel, second);
+    }
+
+private:
+    const Clock& clock_;
+    History& history_;
+};
+
+// The history as CSV: "time,channel,value,unit" and a row per reading in
+// time order, then "minute,channel,min,max,mean,unit" and a row per minute.
+// Times are local, ISO 8601 with the offset.
+void writeHistoryCsv(const History& history, const std::function<void(std::string_view)>& out);
+
+// A value in the channel's steps, without trailing zeros: "45", "5.1", "12.05".
+std::string historyValueText(float value, std::uint16_t scale);
+
+}  // namespace velmon
