@@ -129,7 +129,7 @@ void InstanceBeacon::answerExport(int fd, const std::string& path) {
         std::string said = why;
         for (char& ch : said)
             if (ch == '\n' || ch == '\r') ch = ' ';
-        answer = why.empty() ? std::string(kAnswer) : "error " + said + "\n";
+        answer = why.empty() ? std::string(kShowAnswer) : "error " + said + "\n";
     }
     // The client waits for the answer with the socket blocking on its side;
     // ours is short enough for the socket's buffer.
