@@ -6,12 +6,15 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "HwmonMap.h"
+#include "HwmonNotices.h"
 #include "HwmonSensors.h"
+#include "KeptFile.h"
 #include "Source.h"
 
 namespace zorv::hwmon {
@@ -37,9 +40,11 @@ public:
     // The hwmon folder's signature; a change means the chips must be found again.
     using Watch = std::function<std::string()>;
 
-    // Without an opener the chips found first are the chips for good.
+    // Without an opener the chips found first are the chips for good. With
+    // notices the folder is compared when they tell a change, and once a
+    // minute; without, once a second.
     HwmonSource(std::unique_ptr<Backend> backend, const Config& config, Opener reopen = {}, Watch watch = {},
-                Clock clock = {});
+                Clock clock = {}, std::unique_ptr<HwmonNotices> notices = {});
     std::int16_t read(Channel channel) override;
     // The channels whose map leads to a feature with a readable input.
     std::uint32_t channelMask() override;
@@ -75,7 +80,8 @@ private:
     // Detects the chips again; refused (false) within a second of the last
     // time unless forced, so a chip that stays away costs one scan a second.
     bool redetect(bool force);
-    void followHwmonChanges();
+    void followHwmonChanges(Channel channel);
+    void followChips();
 
     std::unique_ptr<Backend> backend_;
     UserMap user_;
@@ -95,6 +101,9 @@ private:
     std::string signature_;
     double lastDetect_ = 0, lastWatch_ = 0;
     int redetections_ = 0;
+    std::unique_ptr<HwmonNotices> notices_;
+    std::uint32_t pass_ = 0;  // the channels read since notices_ were last asked
+    std::map<std::string, KeptFile> driveFiles_;  // pwm files, kept open while notices_ follow them
 };
 
 }  // namespace zorv::hwmon
