@@ -39,29 +39,29 @@ mkdir -p "$tmp/xdg"
 # "NAME CALLS" lines of strace -c's table.
 calls() { awk 'NF >= 5 && $4 ~ /^[0-9]+$/ && $NF != "total" { print $NF, $4 }' "$1" | sort -k1,1; }
 
-measure() { # TITLE, then the environment for poll_loop
-    local title="$1"
-    shift
+measure() { # TITLE, the calls that read a value (a regular expression), then the environment for poll_loop
+    local title="$1" reading="$2"
+    shift 2
     for n in 5 $((5 + polls)); do
         env -i PATH="$PATH" XDG_CONFIG_HOME="$tmp/xdg" LD_LIBRARY_PATH="$stage" "$@" \
             strace -f -c -o "$tmp/calls.$n" "$loop" "$n" 50 >/dev/null || exit 1
     done
     join -a 2 -e 0 -o 0,1.2,2.2 <(calls "$tmp/calls.5") <(calls "$tmp/calls.$((5 + polls))") |
-        awk -v n="$polls" -v title="$title" '
+        awk -v n="$polls" -v title="$title" -v reading="$reading" '
             { per = ($3 - $2) / n; if (per > 0) { line[$1] = per; all += per } }
-            $1 == "pread64" || $1 == "read" { reads += ($3 - $2) / n }
+            $1 ~ reading { reads += ($3 - $2) / n }
             $1 ~ /sleep/ { wakes += ($3 - $2) / n }
             END {
-                printf "%s: %.1f system calls per poll, %.1f of them reads, %.1f wake(s)\n", title, all, reads, wakes
+                printf "%s: %.1f system calls per poll, %.1f of them reads of a value, %.1f wake(s)\n", title, all, reads, wakes
                 for (k in line) printf "    %-16s %5.1f\n", k, line[k]
                 if (reads > 0) printf "    calls / reads    %5.2f  (other calls: %.1f)\n", all / reads, all - reads
             }'
 }
 
 echo "machine: $machine ($(nproc) cores), $(date -u +%Y-%m-%d), $polls polls after 5"
-measure "hwmon source, $machine" ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$tmp/sensors.conf"
+measure "hwmon source, $machine" '^pread64$' ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$tmp/sensors.conf"
 
 # The same twelve values from a readings file.
 printf 'cpu_fan = 1180\npower_fan = 0\nchassis_fan = 820\ncpu_temp = 48\nmb_temp = 36\nin0 = 1350\nin1 = 3312\nin2 = 5040\nin3 = 12096\nin4 = 1800\nin5 = 3296\nin6 = 1008\n' >"$tmp/readings"
 sleep 1.2  # a file written this second is read at every poll until it is older
-measure "file source" ZORV_SOURCE="file:$tmp/readings"
+measure "file source, unchanged" '^read$' ZORV_SOURCE="file:$tmp/readings"
