@@ -56,6 +56,12 @@ std::string readSmallFile(const std::string& path) {
 }
 
 const std::string& FileSource::text() {
+#ifdef _WIN32
+    // No inode or nanosecond times to go by: read at every look, as always.
+    text_ = readSmallFile(path_);
+    loaded_ = platform::readTextPrefix(path_, 1).has_value();
+    return text_;
+#else
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
         text_.clear();
@@ -76,6 +82,7 @@ const std::string& FileSource::text() {
     auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
     racy_ = ns(now) - std::max(ns(st.st_mtim), ns(st.st_ctim)) < 1000000000LL;
     return text_;
+#endif
 }
 
 const std::string& FileSource::textForPass(Channel channel) {

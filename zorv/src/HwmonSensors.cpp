@@ -242,8 +242,9 @@ private:
     }
 
     void detect() {
-        char folderTemplate[] = "/tmp/zorv-probe-XXXXXX";
-        const char* tmp = ::mkdtemp(folderTemplate);
+        const char* base = std::getenv("TMPDIR");
+        std::string folderTemplate = std::string(base && *base ? base : "/tmp") + "/zorv-probe-XXXXXX";
+        const char* tmp = ::mkdtemp(folderTemplate.data());
         const std::string probeFolder = tmp ? tmp : "";
         detectChips(probeFolder);
         if (tmp) ::rmdir(tmp);
@@ -272,7 +273,7 @@ private:
                 if (guarded([&] { sub = api_->subfeature(chip, feature, inputType); }) && sub &&
                     (sub->flags & SENSORS_MODE_R)) {
                     inputs.emplace_back(feature->name, static_cast<int>(handles_.size()));
-                    Handle h{chip, sub->number, probeScale(chip, sub, probeFolder), {}};
+                    Handle h{chip, sub->number, probeScale(chip, sub, probeFolder), KeptFile()};
                     if (h.scale > 0 && chip->path && sub->name)
                         h.file = KeptFile(std::string(chip->path) + "/" + sub->name);
                     else

@@ -1,7 +1,8 @@
 // The hwmon source: the channel map is built from the chips libsensors
-// found, by chip name and bus address; every read asks libsensors again. When
-// a read fails or the hwmon folder changes (resume, a driver reloaded, the
-// chips numbered anew), the chips are detected again and mapped by name.
+// found, by chip name and bus address; every read reads the chip's file again
+// (kept open, see HwmonSensors.cpp). When a read fails or the hwmon folder
+// changes (resume, a driver reloaded, the chips numbered anew), the chips are
+// detected again and mapped by name.
 #pragma once
 
 #include <array>

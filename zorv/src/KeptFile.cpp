@@ -58,8 +58,13 @@ std::optional<std::string> KeptFile::read() {
 
 std::optional<double> KeptFile::number() {
     const auto text = read();
-    if (!text) return std::nullopt;
-    const char* begin = text->c_str();
+    return text ? sysfsNumber(*text) : std::nullopt;
+}
+
+std::optional<double> sysfsNumber(std::string_view text) {
+    // strtod needs a terminated string; a sysfs value is a few bytes.
+    const std::string copy(text.substr(0, 127));
+    const char* begin = copy.c_str();
     char* end = nullptr;
     const double v = std::strtod(begin, &end);
     if (end == begin) return std::nullopt;

@@ -6,8 +6,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zorv::hwmon {
+
+// The number a sysfs file's text starts with, as libsensors reads it
+// (fscanf's "%lf"): leading blanks skipped, the rest ignored.
+std::optional<double> sysfsNumber(std::string_view text);
 
 class KeptFile {
 public:
