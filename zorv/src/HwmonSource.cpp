@@ -169,10 +169,12 @@ bool HwmonSource::redetect(bool force) {
     // One libsensors session at a time: the old one ends (sensors_cleanup)
     // before the new one detects (sensors_init).
     backend_.reset();
+    // Taken before detecting: a chip that comes meanwhile makes it differ at
+    // the next look, rather than hide in it.
+    if (watch_) signature_ = watch_();
     backend_ = reopen_();
     followChips();
     mapChannels();
-    if (watch_) signature_ = watch_();
     ++redetections_;
     return true;
 }
