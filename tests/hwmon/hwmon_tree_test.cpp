@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -59,6 +60,23 @@ private:
     void* handle_ = nullptr;
     std::int16_t (*fns_[12])() = {};
 };
+
+// The files under /sys/class this process holds open, by descriptor.
+std::map<int, std::string> openTreeFiles() {
+    std::map<int, std::string> out;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const auto target = fs::read_symlink(e.path(), ec).string();
+        if (!ec && target.rfind("/sys/class/", 0) == 0) out[std::stoi(e.path().filename().string())] = target;
+    }
+    return out;
+}
+
+bool holds(const std::map<int, std::string>& open, const std::string& path) {
+    for (const auto& [fd, target] : open)
+        if (target == path) return true;
+    return false;
+}
 
 class HwmonTree : public testing::Test {
 protected:
@@ -222,6 +240,50 @@ TEST_F(HwmonTree, ZorvreadListsEveryFeatureAndTheMap) {
     for (const char* expected : {"lm78-virtual-0", "lm75-virtual-0", "+12V", "12.000", "M/B Temp",
                                  "cpu_temp     = lm75-virtual-0/temp1", "in6          = lm78-virtual-0/in6"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in:\n" << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HwmonTree, InputsWithoutAComputeLineStayOpenTheOthersGoThroughLibsensors) {
+    Zorv zorv(work / "lib", "");
+    ASSERT_TRUE(zorv.loaded()) << dlerror();
+    ASSERT_EQ(zorv.readAll(), expectedBoard());
+    const auto open = openTreeFiles();
+    for (const char* kept : {"fan1_input", "temp1_input", "in0_input", "in2_input"})
+        EXPECT_TRUE(holds(open, (board / kept).string())) << kept;
+    EXPECT_TRUE(holds(open, (cpu / "temp1_input").string()));
+    // Their compute lines apply at every read, as libsensors applies them.
+    for (const char* computed : {"in3_input", "in4_input", "in5_input", "in6_input"})
+        EXPECT_FALSE(holds(open, (board / computed).string())) << computed;
+    write(board / "in5_input", "3000");
+    write(board / "temp2_input", "62000");
+    const auto v = zorv.readAll();
+    EXPECT_EQ(v[10], static_cast<int>(std::nearbyint(-3.0 * (210 / 60.4) * 1000)));
+    EXPECT_EQ(openTreeFiles(), open) << "the same files, read again";
+}
+
+TEST_F(HwmonTree, AChipGoneOrRenumberedIsNoticedAtTheNextRead) {
+    Zorv zorv(work / "lib", "");
+    ASSERT_TRUE(zorv.loaded()) << dlerror();
+    ASSERT_EQ(zorv.readAll(), expectedBoard());
+    // The CPU's chip gone: no reading, though its file was open.
+    fs::remove_all(cpu);
+    auto v = zorv.readAll();
+    EXPECT_EQ(v[3], 0);
+    EXPECT_EQ(v[0], 4560) << "the other chip still reads";
+    // Back under another number, with the board's chip renumbered as well.
+    const fs::path board2 = "/sys/class/hwmon/hwmon2", cpu0 = "/sys/class/hwmon/hwmon3";
+    fs::rename(board, board2);
+    fs::create_directories(cpu0);
+    write(cpu0 / "name", "lm75");
+    write(cpu0 / "temp1_input", "47750");
+    write(board2 / "fan1_input", "4400");
+    v = zorv.readAll();
+    EXPECT_EQ(v[3], 48);
+    EXPECT_EQ(v[0], 4400);
+    EXPECT_FALSE(holds(openTreeFiles(), (cpu / "temp1_input").string()));
 }
 
 }  // namespace

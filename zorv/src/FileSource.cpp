@@ -1,9 +1,12 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <ctime>
 
 #include "platform/Files.h"
 #include "Source.h"
@@ -52,8 +55,49 @@ std::string readSmallFile(const std::string& path) {
     return platform::readTextPrefix(path, 64 * 1024).value_or(std::string());
 }
 
+const std::string& FileSource::text() {
+#ifdef _WIN32
+    // No inode or nanosecond times to go by: read at every look, as always.
+    text_ = readSmallFile(path_);
+    loaded_ = platform::readTextPrefix(path_, 1).has_value();
+    return text_;
+#else
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+        text_.clear();
+        loaded_ = false;
+        return text_;
+    }
+    const std::array<long long, 7> stamp{static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                                         static_cast<long long>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+                                         st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+    if (loaded_ && !racy_ && stamp == stamp_) return text_;
+    text_ = readSmallFile(path_);
+    stamp_ = stamp;
+    loaded_ = true;
+    // A write within the file system's clock tick after this read would leave
+    // the stamp as it is: until the stamp is older than any tick, read anyway.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+    racy_ = ns(now) - std::max(ns(st.st_mtim), ns(st.st_ctim)) < 1000000000LL;
+    return text_;
+#endif
+}
+
+const std::string& FileSource::textForPass(Channel channel) {
+    readSinceMask_ = true;
+    const std::uint32_t bit = 1u << static_cast<int>(channel);
+    if (pass_ != 0 && !(pass_ & bit)) {
+        pass_ |= bit;
+        return text_;
+    }
+    pass_ = bit;
+    return text();
+}
+
 std::int16_t FileSource::read(Channel channel) {
-    const auto number = numberFromText(readSmallFile(path_), channel);
+    const auto number = numberFromText(textForPass(channel), channel);
     const std::uint32_t bit = 1u << static_cast<int>(channel);
     if (number) seen_ |= bit;
     // A name the file never set is an absent channel, not a failure.
@@ -75,7 +119,9 @@ Source::Trouble FileSource::trouble() {
 }
 
 std::uint32_t FileSource::channelMask() {
-    const std::uint32_t mask = channelsSetInText(readSmallFile(path_));
+    // Asked beside each fan's read, it looks at the file only outside a poll.
+    const std::uint32_t mask = channelsSetInText(readSinceMask_ ? text_ : text());
+    readSinceMask_ = false;
     seen_ |= mask;
     return mask;
 }
@@ -84,7 +130,8 @@ std::optional<int> FileSource::fanDrive(Channel channel) {
     if (static_cast<int>(channel) > static_cast<int>(Channel::ChassisFan)) return std::nullopt;
     const std::string key = std::string(channelName(channel)) + "_drive";
     std::optional<std::string> value;
-    for (const auto& [k, v] : parseKeyValues(readSmallFile(path_)))
+    // The fan's read has just looked at the file.
+    for (const auto& [k, v] : parseKeyValues(loaded_ ? text_ : text()))
         if (k == key) value = v;
     if (!value || value->empty()) return std::nullopt;
     char* end = nullptr;
@@ -95,7 +142,7 @@ std::optional<int> FileSource::fanDrive(Channel channel) {
 
 bool FileSource::todaysMachine() {
     bool today = false;
-    for (const auto& [k, v] : parseKeyValues(readSmallFile(path_)))
+    for (const auto& [k, v] : parseKeyValues(text()))
         if (k == "machine") today = v == "today";
     return today;
 }

@@ -7,11 +7,6 @@
 #include "Source.h"
 
 namespace zorv::hwmon {
-namespace {
-
-std::optional<long> lastNumber(const std::string& path) { return lastNumberIn(readSmallFile(path)); }
-
-}  // namespace
 
 std::optional<long> lastNumberIn(std::string_view text) {
     std::optional<long> out;
@@ -43,7 +38,13 @@ std::optional<int> fanNumberOf(const std::string& feature) {
 }
 
 std::optional<int> readFanDrive(const std::string& chipFolder, int fanNumber) {
+    return readFanDrive(chipFolder, fanNumber, [](const std::string& path) { return readSmallFile(path); });
+}
+
+std::optional<int> readFanDrive(const std::string& chipFolder, int fanNumber,
+                                const std::function<std::string(const std::string&)>& readText) {
     if (chipFolder.empty() || fanNumber < 1) return std::nullopt;
+    auto lastNumber = [&](const std::string& path) { return lastNumberIn(readText(path)); };
     const std::string pwm = chipFolder + "/pwm" + std::to_string(fanNumber);
     const auto duty = lastNumber(pwm);
     if (!duty) return std::nullopt;

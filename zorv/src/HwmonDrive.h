@@ -3,6 +3,7 @@
 // amdgpu, thinkpad_acpi, dell_smm); a fan without its pwmN has no drive known.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ namespace zorv::hwmon {
 //                                stop the fan whatever pwm1 says, so 0
 // Nothing when the folder has no readable pwmN for fanN.
 std::optional<int> readFanDrive(const std::string& chipFolder, int fanNumber);
+// The same with the files' text read by readText (empty when unreadable).
+std::optional<int> readFanDrive(const std::string& chipFolder, int fanNumber,
+                                const std::function<std::string(const std::string&)>& readText);
 
 // The last whole number in a sysfs file's text ("2\n", or amdgpu's
 // "FAN_ZERO_RPM_ENABLE:\n1\n"), at most 1000000; nothing when there is none.

@@ -13,6 +13,10 @@
 #include <map>
 #include <mutex>
 
+#include <unistd.h>
+
+#include "KeptFile.h"
+
 namespace zorv::hwmon {
 namespace {
 
@@ -156,18 +160,58 @@ public:
     std::optional<double> read(int handle) override {
         if (!initialised_ || gBroken || handle < 0 || static_cast<std::size_t>(handle) >= handles_.size())
             return std::nullopt;
-        const Handle h = handles_[static_cast<std::size_t>(handle)];
+        Handle& h = handles_[static_cast<std::size_t>(handle)];
+        if (h.scale > 0) {
+            const auto raw = h.file.number();
+            return raw ? std::optional<double>(*raw / h.scale) : std::nullopt;
+        }
         double v = 0;
         int rc = -1;
         if (!guarded([&] { rc = api_->value(h.chip, h.subfeature, &v); }) || rc < 0) return std::nullopt;
         return v;
     }
 
+    void reopenFiles() override {
+        for (auto& h : handles_) h.file.forget();
+    }
+
 private:
     struct Handle {
         const sensors_chip_name* chip;
         int subfeature;
+        // Read by hand, kept open, when libsensors is known to give the file's
+        // number divided by scale; 0: through libsensors at every read.
+        double scale = 0;
+        KeptFile file;
     };
+
+    // What libsensors makes of a number in the subfeature's file, found by
+    // letting it read a copy of the file in a folder of ours: the compute
+    // line of the user's configuration, the driver's unit, whatever else it
+    // applies. The scale when it gives raw / scale for two numbers, else 0.
+    double probeScale(const sensors_chip_name* chip, const sensors_subfeature* sub, const std::string& folder) {
+        if (folder.empty() || !sub->name) return 0;
+        const std::string file = folder + "/" + sub->name;
+        sensors_chip_name copy = *chip;
+        copy.path = const_cast<char*>(folder.c_str());
+        double found = 0;
+        for (const double raw : {8191237.0, -3071.0}) {
+            File f(std::fopen(file.c_str(), "w"));
+            if (!f || std::fprintf(f.get(), "%.0f\n", raw) < 0) return 0;
+            f.reset();
+            double v = 0;
+            int rc = -1;
+            const bool ok = guarded([&] { rc = api_->value(&copy, sub->number, &v); });
+            ::unlink(file.c_str());
+            if (!ok || rc < 0 || v == 0) return 0;
+            double scale = 0;
+            for (const double s : {1.0, 1000.0, 1000000.0})
+                if (raw / s == v) scale = s;
+            if (scale == 0 || (found != 0 && scale != found)) return 0;
+            found = scale;
+        }
+        return found;
+    }
 
     void start(const std::string& configPath) {
         File config;
@@ -200,6 +244,15 @@ private:
     }
 
     void detect() {
+        const char* base = std::getenv("TMPDIR");
+        std::string folderTemplate = std::string(base && *base ? base : "/tmp") + "/zorv-probe-XXXXXX";
+        const char* tmp = ::mkdtemp(folderTemplate.data());
+        const std::string probeFolder = tmp ? tmp : "";
+        detectChips(probeFolder);
+        if (tmp) ::rmdir(tmp);
+    }
+
+    void detectChips(const std::string& probeFolder) {
         for (int nr = 0;;) {
             const sensors_chip_name* chip = nullptr;
             if (!guarded([&] { chip = api_->detectedChips(nullptr, &nr); }) || !chip) break;
@@ -226,7 +279,12 @@ private:
                 if (guarded([&] { sub = api_->subfeature(chip, feature, inputType); }) && sub &&
                     (sub->flags & SENSORS_MODE_R)) {
                     inputs.emplace_back(feature->name, static_cast<int>(handles_.size()));
-                    handles_.push_back({chip, sub->number});
+                    Handle h{chip, sub->number, probeScale(chip, sub, probeFolder), KeptFile()};
+                    if (h.scale > 0 && chip->path && sub->name)
+                        h.file = KeptFile(std::string(chip->path) + "/" + sub->name);
+                    else
+                        h.scale = 0;
+                    handles_.push_back(std::move(h));
                 }
             }
             chips_.push_back(std::move(info));

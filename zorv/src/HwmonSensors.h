@@ -19,6 +19,9 @@ public:
     virtual std::optional<int> inputOf(const FeatureRef& ref) = 0;
     // The value now; nothing when the read fails (the next read tries again).
     virtual std::optional<double> read(int handle) = 0;
+    // Files a backend keeps open are opened anew at their next read: files
+    // came or went in a chip's folder, and an open one may be a removed file.
+    virtual void reopenFiles() {}
     // What went wrong while starting: no library, a configuration that did not parse, …
     [[nodiscard]] virtual const std::vector<std::string>& notes() const = 0;
     // False when libsensors itself could not be loaded.

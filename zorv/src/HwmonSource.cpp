@@ -16,6 +16,8 @@ namespace hwmon {
 
 namespace {
 constexpr double kRedetectGap = 1.0;  // seconds
+// Where inotify says nothing (sysfs), a new chip is found within this.
+constexpr double kFullLook = 60.0;  // seconds
 }
 
 std::string hwmonSignature(const std::string& folder) {
@@ -61,12 +63,14 @@ std::string sensorsConfigSignature(const std::string& configPath) {
 }
 
 HwmonSource::HwmonSource(std::unique_ptr<Backend> backend, const Config& config, Opener reopen, Watch watch,
-                         Clock clock)
+                         Clock clock, std::unique_ptr<HwmonNotices> notices)
     : backend_(std::move(backend)),
       user_(userMapFromConfig(config)),
       reopen_(std::move(reopen)),
       watch_(std::move(watch)),
-      clock_(clock ? std::move(clock) : steadyClock()) {
+      clock_(clock ? std::move(clock) : steadyClock()),
+      notices_(std::move(notices)) {
+    followChips();
     if (watch_) signature_ = watch_();
     lastDetect_ = lastWatch_ = clock_();
     mapChannels();
@@ -165,16 +169,49 @@ bool HwmonSource::redetect(bool force) {
     // One libsensors session at a time: the old one ends (sensors_cleanup)
     // before the new one detects (sensors_init).
     backend_.reset();
-    backend_ = reopen_();
-    mapChannels();
+    // Taken before detecting: a chip that comes meanwhile makes it differ at
+    // the next look, rather than hide in it.
     if (watch_) signature_ = watch_();
+    backend_ = reopen_();
+    followChips();
+    mapChannels();
     ++redetections_;
     return true;
 }
 
-void HwmonSource::followHwmonChanges() {
+void HwmonSource::followChips() {
+    driveFiles_.clear();
+    if (!notices_) return;
+    std::vector<std::string> folders;
+    for (const auto& chip : backend_->chips())
+        if (!chip.path.empty()) folders.push_back(chip.path);
+    notices_->follow(folders);
+}
+
+void HwmonSource::followHwmonChanges(Channel channel) {
     if (!watch_) return;
     const double now = clock_();
+    if (notices_) {
+        // Asked once per pass over the channels: once per poll.
+        const std::uint32_t bit = 1u << static_cast<int>(channel);
+        if (pass_ != 0 && !(pass_ & bit)) {
+            pass_ |= bit;
+            return;
+        }
+        pass_ = bit;
+        const unsigned changed = notices_->changes();
+        if (changed & HwmonNotices::kFiles) {
+            backend_->reopenFiles();
+            driveFiles_.clear();
+        }
+        if (!(changed & HwmonNotices::kFolder) && now - lastWatch_ < kFullLook) return;
+        lastWatch_ = now;
+        if (watch_() != signature_)
+            redetect(true);
+        else if (changed & HwmonNotices::kFolder)
+            followChips();  // a configuration file replaced: watch the new one
+        return;
+    }
     if (now - lastWatch_ < kRedetectGap) return;
     lastWatch_ = now;
     // The old numbers may now name other chips: reading on would mix them up.
@@ -185,7 +222,7 @@ std::int16_t HwmonSource::read(Channel channel) {
     const auto at = static_cast<std::size_t>(channel);
     const std::uint32_t bit = 1u << static_cast<int>(channel);
     if (!(measured_ & bit)) return 0;
-    followHwmonChanges();
+    followHwmonChanges(channel);
     auto value = [&]() -> std::optional<double> {
         return inputs_[at] ? backend_->read(*inputs_[at]) : std::nullopt;
     };
@@ -211,8 +248,15 @@ std::optional<int> HwmonSource::fanDrive(Channel channel) {
     const auto fan = fanNumberOf(ref.feature);
     // The 1997 board is judged by its own rule, whatever pwm its chip has.
     if (!fan || isLm78Board(backend_->chips())) return std::nullopt;
-    for (const auto& chip : backend_->chips())
-        if (chip.name == ref.chip) return readFanDrive(chip.path, *fan);
+    for (const auto& chip : backend_->chips()) {
+        if (chip.name != ref.chip) continue;
+        if (!notices_) return readFanDrive(chip.path, *fan);
+        // Kept open while the chip's folder is watched: a file that comes or
+        // goes there drops them all.
+        return readFanDrive(chip.path, *fan, [this](const std::string& path) {
+            return driveFiles_.try_emplace(path, path, true).first->second.read().value_or(std::string());
+        });
+    }
     return std::nullopt;
 }
 
@@ -428,13 +472,20 @@ std::string HwmonSource::listing(const Config& config) {
 
 std::unique_ptr<Source> makeHwmonSource(const Config& config) {
     auto open = [] { return hwmon::openLibSensors(hwmon::kLibSensors, hwmon::sensorsConfigPath()); };
+    const std::string conf = hwmon::sensorsConfigPath();
+    std::vector<std::string> folders{"/sys/class/hwmon"};
+    if (conf.empty()) {
+        folders.insert(folders.end(), {"/etc/sensors3.conf", "/etc/sensors.d"});
+    } else {
+        folders.push_back(conf);
+    }
     return std::make_unique<hwmon::HwmonSource>(
         open(), config, open,
         [] {
             return hwmon::hwmonSignature("/sys/class/hwmon") +
                    hwmon::sensorsConfigSignature(hwmon::sensorsConfigPath());
         },
-        steadyClock());
+        steadyClock(), std::make_unique<hwmon::HwmonNotices>(std::move(folders)));
 }
 
 }  // namespace zorv

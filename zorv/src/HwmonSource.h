@@ -1,18 +1,22 @@
 // The hwmon source: the channel map is built from the chips libsensors
-// found, by chip name and bus address; every read asks libsensors again. When
-// a read fails or the hwmon folder changes (resume, a driver reloaded, the
-// chips numbered anew), the chips are detected again and mapped by name.
+// found, by chip name and bus address; every read reads the chip's file again
+// (kept open, see HwmonSensors.cpp). When a read fails or the hwmon folder
+// changes (resume, a driver reloaded, the chips numbered anew), the chips are
+// detected again and mapped by name.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "HwmonMap.h"
+#include "HwmonNotices.h"
 #include "HwmonSensors.h"
+#include "KeptFile.h"
 #include "Source.h"
 
 namespace zorv::hwmon {
@@ -42,9 +46,11 @@ public:
     // The hwmon folder's signature; a change means the chips must be found again.
     using Watch = std::function<std::string()>;
 
-    // Without an opener the chips found first are the chips for good.
+    // Without an opener the chips found first are the chips for good. With
+    // notices the folder is compared when they tell a change, and once a
+    // minute; without, once a second.
     HwmonSource(std::unique_ptr<Backend> backend, const Config& config, Opener reopen = {}, Watch watch = {},
-                Clock clock = {});
+                Clock clock = {}, std::unique_ptr<HwmonNotices> notices = {});
     std::int16_t read(Channel channel) override;
     // The channels whose map leads to a feature with a readable input.
     std::uint32_t channelMask() override;
@@ -80,7 +86,8 @@ private:
     // Detects the chips again; refused (false) within a second of the last
     // time unless forced, so a chip that stays away costs one scan a second.
     bool redetect(bool force);
-    void followHwmonChanges();
+    void followHwmonChanges(Channel channel);
+    void followChips();
 
     std::unique_ptr<Backend> backend_;
     UserMap user_;
@@ -100,6 +107,9 @@ private:
     std::string signature_;
     double lastDetect_ = 0, lastWatch_ = 0;
     int redetections_ = 0;
+    std::unique_ptr<HwmonNotices> notices_;
+    std::uint32_t pass_ = 0;  // the channels read since notices_ were last asked
+    std::map<std::string, KeptFile> driveFiles_;  // pwm files, kept open while notices_ follow them
 };
 
 }  // namespace zorv::hwmon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -141,8 +142,19 @@ public:
     bool todaysMachine() override;
 
 private:
+    // The file's text, read again only when its stat changed (a rename over
+    // it, a write in place) or was too fresh to tell a later write apart.
+    const std::string& text();
+    // text() at the first read of each pass over the channels: once a poll.
+    const std::string& textForPass(Channel channel);
+
     std::string path_;
     std::uint32_t seen_ = 0;  // the channels the file has set
+    std::string text_;
+    std::array<long long, 7> stamp_{};  // device, inode, size, mtime, ctime
+    bool loaded_ = false, racy_ = false;
+    std::uint32_t pass_ = 0;        // the channels read since the file was last looked at
+    bool readSinceMask_ = false;    // a read() since channelMask() last looked
 };
 
 // The reading for a channel from the text of a readings file: its last line
