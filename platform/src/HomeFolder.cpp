@@ -23,9 +23,21 @@ std::string withoutTrailingSlashes(const std::string& path) {
     return out;
 }
 
+// Absolute as the platform writes it: "/…" here, "C:\…", "C:/…" or a rooted
+// "\…" on Windows, where the library's DLLs and their tests run too.
+bool absolute(const char* v) {
+#ifdef _WIN32
+    const bool drive = ((v[0] >= 'A' && v[0] <= 'Z') || (v[0] >= 'a' && v[0] <= 'z')) && v[1] == ':' &&
+                       (v[2] == '\\' || v[2] == '/');
+    return drive || v[0] == '\\' || v[0] == '/';
+#else
+    return v[0] == '/';
+#endif
+}
+
 std::string absoluteEnv(const char* name) {
     const char* v = std::getenv(name);
-    return (v != nullptr && v[0] == '/') ? std::string(v) : std::string();
+    return (v != nullptr && absolute(v)) ? std::string(v) : std::string();
 }
 
 std::string passwordDatabaseHome() {
