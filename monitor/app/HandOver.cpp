@@ -14,44 +14,50 @@
 
 namespace velmon::app {
 
-bool handOver(const std::string& socketPath, int timeoutMs) {
+LineExchange exchangeLine(const std::string& socketPath, const std::string& request, int sendTimeoutMs,
+                          int answerTimeoutMs, std::size_t answerLimit) {
+    using Status = LineExchange::Status;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     // A path that does not fit is refused, not cut short to another name.
-    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return false;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return {};
     std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return {Status::NoSocket, std::strerror(errno)};
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     // A full backlog blocks connect and send; the send timeout bounds both.
-    const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    const timeval limit{sendTimeoutMs / 1000, (sendTimeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
-    constexpr std::size_t requestSize = sizeof kShowRequest - 1;
-    if (::send(fd, kShowRequest, requestSize, MSG_NOSIGNAL) != static_cast<ssize_t>(requestSize)) return false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return {};
 
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    char answer[16];
-    std::size_t got = 0;
-    while (got < sizeof answer && std::memchr(answer, '\n', got) == nullptr) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(answerTimeoutMs);
+    std::string answer;
+    while (answer.find('\n') == std::string::npos && answer.size() < answerLimit) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
+        if (left <= 0) return {Status::NoAnswer, {}};
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
-        const ssize_t n = ::recv(fd, answer + got, sizeof answer - got, 0);
+        if (ready <= 0) return {Status::NoAnswer, {}};
+        char buffer[512];
+        const std::size_t room = answerLimit - answer.size() < sizeof buffer ? answerLimit - answer.size() : sizeof buffer;
+        const ssize_t n = ::recv(fd, buffer, room, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
+        if (n <= 0) return {Status::HungUp, {}};
+        answer.append(buffer, static_cast<std::size_t>(n));
     }
-    constexpr std::size_t answerSize = sizeof kShowAnswer - 1;
-    return got >= answerSize && std::memcmp(answer, kShowAnswer, answerSize) == 0;
+    return {Status::Answered, answer.substr(0, answer.find('\n'))};
+}
+
+bool handOver(const std::string& socketPath, int timeoutMs) {
+    const LineExchange e = exchangeLine(socketPath, kShowRequest, timeoutMs, timeoutMs, 16);
+    return e.status == LineExchange::Status::Answered && e.line + "\n" == kShowAnswer;
 }
 
 InstanceSocket runningInstanceSocket() {

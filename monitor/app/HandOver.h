@@ -3,6 +3,7 @@
 // of) QApplication with its platform plugin and fonts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace velmon::app {
@@ -14,6 +15,23 @@ inline constexpr char kShowAnswer[] = "ok\n";
 // How long a second start waits for the running instance; it answers in
 // well under a millisecond unless the machine is buried in work.
 inline constexpr int kHandOverTimeoutMs = 2000;
+
+// One request line to the running Velmon's socket and its one answer line
+// back, each within its time: what every client of the socket (a second
+// start, velmon --export-history) does.
+struct LineExchange {
+    enum class Status {
+        NoListener,  // no socket at the path, or it took no request
+        NoSocket,    // no socket could be made: line says why
+        NoAnswer,    // nothing within the time
+        HungUp,      // the listener closed without a line
+        Answered,    // line holds the answer, without its '\n'
+    };
+    Status status = Status::NoListener;
+    std::string line;
+};
+LineExchange exchangeLine(const std::string& socketPath, const std::string& request, int sendTimeoutMs,
+                          int answerTimeoutMs, std::size_t answerLimit);
 
 // Sends the request to the socket at path; true when the listener answered
 // within timeoutMs. No listener, a stale socket file, a path too long for
