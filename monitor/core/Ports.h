@@ -7,9 +7,11 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmon {
 
@@ -90,6 +92,22 @@ public:
     // True on a machine of today, where implausible samples are held and
     // alarms have an on-delay and a deadband; the board keeps its immediate rule.
     virtual bool todaysMachine() { return false; }
+
+    // Sensors beyond the twelve (ExtraSensors.h). GetSensorCatalog's lines;
+    // nothing from a library without one.
+    virtual std::optional<std::string> sensorCatalog() { return std::nullopt; }
+    // ReadSensors: values[i] for sensors[i] in thousandths of its unit, or
+    // INT32_MIN for a failed read; returns how many failed. A library that
+    // cannot read them fails them all.
+    virtual int readSensors(const std::vector<std::int32_t>& sensors, std::vector<std::int32_t>& values) {
+        values.assign(sensors.size(), INT32_MIN);
+        return static_cast<int>(sensors.size());
+    }
+    // GetSensorDrive: a catalogue fan's drive, 0 .. 255; nothing where none is known.
+    virtual std::optional<int> sensorDrive(std::int32_t sensor) {
+        static_cast<void>(sensor);
+        return std::nullopt;
+    }
 };
 
 // libzorvahd, bound by name.
@@ -166,7 +184,8 @@ public:
 
 // ---- The main window frmStart --------------------------------------------------
 
-enum class Page { Fan = 0, Temp = 1, Volt = 2, Status = 3 };  // picFan, picTemp, picVolt, picStatus
+// picFan, picTemp, picVolt, picStatus; then the page of the sensors beyond the twelve.
+enum class Page { Fan = 0, Temp = 1, Volt = 2, Status = 3, Sensors = 4 };
 
 // Controls the core writes to. The index is the fan (0 CPU, 1 power,
 // 2 chassis), the gauge (0 CPU, 1 mainboard), the voltage input (0 … 6) or the page.
