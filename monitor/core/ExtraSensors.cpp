@@ -290,7 +290,7 @@ bool ExtraChannels::take(ExtraKind kind, const std::vector<std::int32_t>& values
         ExtraChannel& c = channels_[static_cast<std::size_t>(which[n])];
         const ExtraState before = c.state;
         const bool wasUp = c.state.alarm;
-        if (values[n] == kNoReading) {
+        if (values[n] == kFailedRead) {
             // No reading is no verdict: the alarm stands as it was, the rules start afresh.
             c.state.reading.reset();
             c.state.stopped = false;

@@ -29,7 +29,7 @@ enum class ExtraAdvice { Watch, Show, Junk };
 inline constexpr std::size_t kExtraNameLimit = 64;
 
 // ReadSensors' value for a failed read.
-inline constexpr std::int32_t kNoReading = INT32_MIN;
+inline constexpr std::int32_t kFailedRead = INT32_MIN;
 
 // A fan's lower RPM, a temperature's upper degrees Celsius (lower unused),
 // a voltage's band in volts.

@@ -7,6 +7,7 @@
 
 #include "AlarmAcknowledge.h"
 #include "AlarmRules.h"
+#include "ExtraSensors.h"
 #include "MachineDefaults.h"
 #include "MonitorState.h"
 #include "Ports.h"
@@ -63,6 +64,15 @@ public:
     void backgroundReleased() override;
     void pausePolling() override;
     void resumePolling() override;
+    void extraThresholdChanged(int channel, const ExtraThreshold& threshold) override;
+
+    // Sensors beyond the twelve (MonitorExtras.cpp): the library's catalogue
+    // with the user's choices, read with their kind's group.
+    [[nodiscard]] const ExtraChannels& extras() const { return extras_; }
+    void setExtraWatched(int channel, bool watched);
+    void renameExtra(int channel, const std::string& name);
+    // Reset to Default: the library's thresholds again (names and choices stay).
+    void resetExtraThresholds();
 
     // ShowAlarmPage: only while the window is hidden and a warning stands
     // that nobody has acknowledged.
@@ -243,6 +253,7 @@ private:
     std::array<bool, kChannelCount> noReadingShown_{};
     AlarmTiming timing_;
     bool todays_ = false;
+    ExtraChannels extras_;
     std::array<std::optional<int>, kFanCount> drive_{};
     std::array<bool, kFanCount> stoppedShown_{};
     std::array<SampleHold, kChannelCount> holds_{};

@@ -15,6 +15,9 @@
 
 namespace velmon {
 
+class ExtraChannels;
+struct ExtraThreshold;
+
 // ---- Sensor library and CPU data library ----------------------------------
 
 enum class SensorChannel : int {
@@ -270,6 +273,14 @@ public:
     virtual void showWindow() = 0;  // non-modal
     virtual void hideWindow() = 0;
     virtual void setTopmost(bool topmost) = 0;
+
+    // The sensors beyond the twelve (ExtraSensors.h) changed: channel's state,
+    // or, for -1, the list itself. The page that shows them reads extras,
+    // which stays valid as long as the monitor.
+    virtual void extrasChanged(const ExtraChannels& extras, int channel) {
+        static_cast<void>(extras);
+        static_cast<void>(channel);
+    }
 };
 
 // frmLogo as the tray and startup see it.
@@ -321,6 +332,12 @@ public:
     virtual void backgroundReleased() = 0;                         // Form_MouseUp
     virtual void pausePolling() = 0;                               // a button held, a move
     virtual void resumePolling() = 0;
+    // A threshold of a sensor beyond the twelve set on its page (the page
+    // owns the pixels; the core takes the value).
+    virtual void extraThresholdChanged(int channel, const ExtraThreshold& threshold) {
+        static_cast<void>(channel);
+        static_cast<void>(threshold);
+    }
 };
 
 // frmTaskbar's handlers.

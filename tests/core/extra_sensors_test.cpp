@@ -39,7 +39,7 @@ struct Poll {
     bool read(ExtraKind kind, std::map<int, double> byChannel, int elapsed = 5) {
         std::vector<std::int32_t> values;
         for (int c : extras.dueChannels(kind))
-            values.push_back(byChannel.count(c) ? (std::isnan(byChannel[c]) ? kNoReading : milli(byChannel[c]))
+            values.push_back(byChannel.count(c) ? (std::isnan(byChannel[c]) ? kFailedRead : milli(byChannel[c]))
                                                 : milli(extras.at(c).entry.value.value_or(0)));
         return extras.take(kind, values, [this](std::int32_t) { return gpuFanDrive; }, timing, elapsed);
     }
