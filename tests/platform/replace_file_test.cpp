@@ -4,20 +4,21 @@
 #include "platform/ReplaceFile.h"
 
 #include <dirent.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "FileSizeLimit.h"
 
 namespace {
 
@@ -140,15 +141,12 @@ TEST_F(ReplaceFileTest, AFolderThatCannotBeWrittenLeavesTheOldFile) {
 TEST_F(ReplaceFileTest, AWriteThatFailsLeavesTheOldFileAndNoTemporary) {
     const std::string file = at("velmon.history");
     std::ofstream(file) << "old";
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto failed = platform::replaceFile(file, std::string(10000, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    std::optional<platform::ReplaceFailure> failed;
+    {
+        const velmon::test::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.ok());
+        failed = platform::replaceFile(file, std::string(10000, 'x'));
+    }
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->step, platform::ReplaceStep::Write);
     EXPECT_EQ(failed->error, EFBIG);
