@@ -62,6 +62,38 @@ function(velmon_c_library target mapfile)
   endif()
 endfunction()
 
+# One of the three C ABI libraries, set up alike:
+#   velmon_zorv_library(<name> CORE_SOURCES ... [CORE_INCLUDES ...]
+#                       EXPORT_SOURCES ... [ALIAS ns::x] [CORE_ALIAS ns::x_core]
+#                       [WINDOWS_NAME NAME])
+# <name>_core: a static core holding the logic, which tests, tools and fuzz
+# targets link directly. <name>: the shared library of exports over it, its
+# public header in include/, its names those of <name>.map (velmon_c_library),
+# installed with the program. WINDOWS_NAME: the DLL's name there.
+function(velmon_zorv_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ALIAS;CORE_ALIAS;WINDOWS_NAME"
+                        "CORE_SOURCES;CORE_INCLUDES;EXPORT_SOURCES")
+  add_library(${name}_core STATIC ${arg_CORE_SOURCES})
+  if(arg_CORE_ALIAS)
+    add_library(${arg_CORE_ALIAS} ALIAS ${name}_core)
+  endif()
+  target_include_directories(${name}_core PUBLIC ${arg_CORE_INCLUDES})
+  target_link_libraries(${name}_core PUBLIC velmon::platform PRIVATE velmon::options)
+  set_target_properties(${name}_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+  add_library(${name} SHARED ${arg_EXPORT_SOURCES})
+  if(arg_ALIAS)
+    add_library(${arg_ALIAS} ALIAS ${name})
+  endif()
+  target_include_directories(${name} PUBLIC include)
+  target_link_libraries(${name} PRIVATE ${name}_core velmon::options)
+  velmon_c_library(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.map)
+  if(WIN32 AND arg_WINDOWS_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${arg_WINDOWS_NAME})
+  endif()
+  install(TARGETS ${name} LIBRARY DESTINATION ${VELMON_INSTALL_PKGDIR})
+endfunction()
+
 # The exported names a version script (global: part) or a module-definition
 # file (EXPORTS part) lists, sorted.
 function(velmon_export_names file out)

@@ -1,5 +1,6 @@
 #include "AhdTable.h"
 
+#include "platform/ByteWriter.h"
 #include "platform/Files.h"
 
 #include <array>
@@ -34,12 +35,6 @@ bool parseNumber(std::string_view text, std::uint32_t max, std::uint32_t& out) {
     if (ec != std::errc() || end != text.data() + text.size() || v > max) return false;
     out = v;
     return true;
-}
-
-template <std::size_t N>
-void put16(std::array<std::uint8_t, N>& b, std::size_t at, std::uint16_t v) {
-    b.at(at) = static_cast<std::uint8_t>(v & 0xFF);
-    b.at(at + 1) = static_cast<std::uint8_t>(v >> 8);
 }
 
 }  // namespace
@@ -126,22 +121,24 @@ std::vector<std::uint8_t> buildPlainStore(const std::vector<ProcessorRow>& rows,
     std::vector<std::uint8_t> out;
     out.reserve(kHeaderSize + kOtherRecordSize * otherRecords + kCpuRecordSize * rows.size());
     std::array<std::uint8_t, kHeaderSize> header{'Z', 'A', 'H', 'D'};
-    put16(header, kHeaderCountA, otherRecords);
-    put16(header, kHeaderCountB, static_cast<std::uint16_t>(rows.size()));
+    platform::ByteWriter headerFields(header);
+    headerFields.u16le(kHeaderCountA, otherRecords);
+    headerFields.u16le(kHeaderCountB, static_cast<std::uint16_t>(rows.size()));
     out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), kOtherRecordSize * otherRecords, std::uint8_t{0});
     for (const auto& r : rows) {
         std::array<std::uint8_t, kCpuRecordSize> rec{};
+        platform::ByteWriter fields(rec);
         for (std::size_t i = 0; i < r.name.size() && i + 1 < ZORVAHD_NAME_SIZE; ++i)
             rec.at(kRecName + i) = static_cast<std::uint8_t>(r.name[i]);
         rec.at(kRecFamily) = r.family;
         rec.at(kRecId1) = r.id1;
         rec.at(kRecId0) = r.id0;
-        put16(rec, kRecSpeed, r.speedMhz);
+        fields.u16le(kRecSpeed, r.speedMhz);
         rec.at(kRecSelector) = r.selector;
         rec.at(kRecOffset) = r.offset;
         rec.at(kRecNominal) = r.nominal;
-        put16(rec, kRecFamily2, r.family2);
+        fields.u16le(kRecFamily2, r.family2);
         out.insert(out.end(), rec.begin(), rec.end());
     }
     return out;

@@ -1,5 +1,6 @@
 #include "Sources.h"
 
+#include "platform/ByteWriter.h"
 #include "platform/Files.h"
 
 #ifndef _WIN32
@@ -48,15 +49,6 @@ std::string readLine(const std::filesystem::path& path) {
     return text;
 }
 
-void put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 // A window with a legacy entry point at its start and the table after it;
 // a table longer than the window is cut, and the walk ends where it is cut.
 Image windowAround(const std::vector<std::uint8_t>& table, std::uint16_t count, std::uint8_t bcdRevision,
@@ -70,9 +62,10 @@ Image windowAround(const std::vector<std::uint8_t>& table, std::uint16_t count, 
     auto& b = image.bytes;
     const std::string_view anchor = "_DMI_";
     std::copy(anchor.begin(), anchor.end(), b.begin() + kEntryPointAt);
-    put16(b, kEntryPointAt + 6, static_cast<std::uint16_t>(fits));
-    put32(b, kEntryPointAt + ep::kTableAddress, static_cast<std::uint32_t>(kBiosAreaStart + kTableAt));
-    put16(b, kEntryPointAt + ep::kStructureCount, count);
+    platform::ByteWriter out(b);
+    out.u16le(kEntryPointAt + 6, static_cast<std::uint16_t>(fits));
+    out.u32le(kEntryPointAt + ep::kTableAddress, static_cast<std::uint32_t>(kBiosAreaStart + kTableAt));
+    out.u16le(kEntryPointAt + ep::kStructureCount, count);
     b[kEntryPointAt + 14] = bcdRevision;
     std::uint8_t sum = 0;
     for (std::size_t i = 0; i < 15; ++i) sum = static_cast<std::uint8_t>(sum + b[kEntryPointAt + i]);
@@ -90,7 +83,7 @@ public:
     // Adds one structure; strings[i] is string number i + 1.
     void add(std::vector<std::uint8_t> formatted, const std::vector<std::string>& strings) {
         formatted[1] = static_cast<std::uint8_t>(formatted.size());
-        put16(formatted, 2, static_cast<std::uint16_t>(formatted[0] << 8));
+        platform::ByteWriter(formatted).u16le(2, static_cast<std::uint16_t>(formatted[0] << 8));
         bytes_.insert(bytes_.end(), formatted.begin(), formatted.end());
         for (const std::string& s : strings) {
             bytes_.insert(bytes_.end(), s.begin(), s.end());
@@ -405,12 +398,13 @@ Image windowFromFacts(const VisibleFacts& f) {
         b[5] = 0x03;  // central processor
         constexpr std::uint16_t kFamilyIn2 = 0xFE;
         b[6] = static_cast<std::uint8_t>(f.cpuFamilyCode < kFamilyIn2 ? f.cpuFamilyCode : kFamilyIn2);
-        put16(b, 0x28, f.cpuFamilyCode);
-        for (std::size_t cache : {0x1A, 0x1C, 0x1E}) put16(b, cache, 0xFFFF);  // no cache structures
+        platform::ByteWriter out(b);
+        out.u16le(0x28, f.cpuFamilyCode);
+        for (std::size_t cache : {0x1A, 0x1C, 0x1E}) out.u16le(cache, 0xFFFF);  // no cache structures
         b[7] = s.number(f.cpuVendor);
         std::copy(std::begin(f.cpuId), std::end(f.cpuId), b.begin() + 8);
         b[0x10] = s.number(f.cpuModelName);
-        put16(b, 0x16, f.cpuMhz);
+        out.u16le(0x16, f.cpuMhz);
         b[0x18] = 0x41;  // socket populated, enabled
         b[0x19] = 0x02;  // upgrade unknown
         table.add(b, s.strings());

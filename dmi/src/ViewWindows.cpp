@@ -4,11 +4,7 @@
 // window on Windows NT, low memory read in place on Windows 95).
 #ifdef _WIN32
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/WindowsApi.h"
 
 #include <cstdio>
 #include <cstdlib>

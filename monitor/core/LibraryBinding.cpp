@@ -2,8 +2,6 @@
 
 #include "WatchTrouble.h"
 
-#include <dlfcn.h>
-
 #include <platform/ModulePath.h>
 
 #include "MonitorState.h"
@@ -30,12 +28,23 @@ std::string missingFunctionText(const std::string& library, const std::string& f
     return "The library " + library + " has no function " + function + ".";
 }
 
-DynamicLibrary::DynamicLibrary(std::string fileName, std::string directory, Prompter& prompter, FatalHandler fatal)
-    : fileName_(std::move(fileName)), directory_(std::move(directory)), prompter_(prompter), fatal_(std::move(fatal)) {}
+namespace {
 
-DynamicLibrary::~DynamicLibrary() {
-    if (handle_ != nullptr) dlclose(handle_);
+// An explicit directory is the only place; otherwise the program's own
+// folder comes first and the loader's search follows.
+platform::SharedLibrary bindingOf(std::string fileName, const std::string& directory) {
+    if (!directory.empty())
+        return platform::SharedLibrary(std::move(fileName), directory, platform::LibrarySearch::FolderOnly);
+    const std::string exe = platform::executablePath();
+    return platform::SharedLibrary(std::move(fileName), exe.empty() ? std::string() : platform::directoryOf(exe));
 }
+
+}  // namespace
+
+DynamicLibrary::DynamicLibrary(std::string fileName, std::string directory, Prompter& prompter, FatalHandler fatal)
+    : lib_(bindingOf(std::move(fileName), directory)), prompter_(prompter), fatal_(std::move(fatal)) {}
+
+DynamicLibrary::~DynamicLibrary() = default;
 
 void DynamicLibrary::fail(const std::string& text) {
     prompter_.information(kTitle, text);
@@ -43,59 +52,29 @@ void DynamicLibrary::fail(const std::string& text) {
 }
 
 bool DynamicLibrary::open(const char* forFunction, bool report) {
-    if (handle_ != nullptr) return true;
-    if (failed_) return false;
-    std::string dir = directory_;
-    if (dir.empty()) {
-        const std::string exe = platform::executablePath();
-        if (!exe.empty()) dir = platform::directoryOf(exe);
-    }
-    std::string why;
-    if (!dir.empty()) {
-        handle_ = dlopen(platform::joinPath(dir, fileName_).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) {
-            const char* e = dlerror();
-            why = e != nullptr ? e : "";
-        }
-    }
-    // Only an explicit directory is exclusive; otherwise the loader's search follows.
-    if (handle_ == nullptr && directory_.empty()) {
-        handle_ = dlopen(fileName_.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) {
-            const char* e = dlerror();
-            why = e != nullptr ? e : why;
-        }
-    }
-    if (handle_ == nullptr) {
-        if (!report) return false;
-        failed_ = true;
-        fail(missingLibraryText(fileName_, forFunction, why));
-        return false;
-    }
-    return true;
+    if (lib_.load()) return true;
+    if (failed_ || !report) return false;
+    failed_ = true;
+    fail(missingLibraryText(lib_.fileName(), forFunction, lib_.error()));
+    return false;
 }
 
 void* DynamicLibrary::symbol(const char* name) {
     if (!open(name)) return nullptr;
-    dlerror();
-    void* s = dlsym(handle_, name);
-    if (s == nullptr) fail(missingFunctionText(fileName_, name));
+    void* s = lib_.symbol(name);
+    if (s == nullptr) fail(missingFunctionText(lib_.fileName(), name));
     return s;
 }
 
 void* DynamicLibrary::optionalSymbol(const char* name) {
     if (!open(name, false)) return nullptr;
-    dlerror();
-    return dlsym(handle_, name);
+    return lib_.symbol(name);
 }
 
 // dlsym hands out object pointers; the exports are functions of known types.
 template <typename Fn>
 Fn asFunction(void* p) {
-    Fn f = nullptr;
-    static_assert(sizeof f == sizeof p);
-    __builtin_memcpy(&f, &p, sizeof f);
-    return f;
+    return platform::functionCast<Fn>(p);
 }
 
 ZorvSensorPort::ZorvSensorPort(Prompter& prompter, FatalHandler fatal, std::string directory)

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Ports.h"
+#include "platform/SharedLibrary.h"
 
 namespace velmon {
 
@@ -34,17 +35,15 @@ public:
     // The symbol or null, without a message: for functions a library may
     // lack. A library that cannot be opened is reported by the next symbol().
     void* optionalSymbol(const char* name);
-    [[nodiscard]] const std::string& fileName() const { return fileName_; }
+    [[nodiscard]] const std::string& fileName() const { return lib_.fileName(); }
 
 private:
     bool open(const char* forFunction, bool report = true);
     void fail(const std::string& text);
 
-    std::string fileName_;
-    std::string directory_;
+    platform::SharedLibrary lib_;
     Prompter& prompter_;
     FatalHandler fatal_;
-    void* handle_ = nullptr;
     bool failed_ = false;
 };
 

@@ -2,7 +2,8 @@
 
 #ifdef VELMON_HAVE_CANBERRA
 #include <canberra.h>
-#include <dlfcn.h>
+
+#include "platform/SharedLibrary.h"
 #endif
 
 namespace velmon::window {
@@ -18,12 +19,12 @@ struct CanberraPlayer::Library {
     decltype(&ca_context_change_props) changeProps = nullptr;
     decltype(&ca_context_play) play = nullptr;
 
-    bool bind(void* handle) {
-        create = reinterpret_cast<decltype(create)>(dlsym(handle, "ca_context_create"));
-        destroy = reinterpret_cast<decltype(destroy)>(dlsym(handle, "ca_context_destroy"));
-        open = reinterpret_cast<decltype(open)>(dlsym(handle, "ca_context_open"));
-        changeProps = reinterpret_cast<decltype(changeProps)>(dlsym(handle, "ca_context_change_props"));
-        play = reinterpret_cast<decltype(play)>(dlsym(handle, "ca_context_play"));
+    bool bind(platform::SharedLibrary& library) {
+        create = library.function<decltype(create)>("ca_context_create");
+        destroy = library.function<decltype(destroy)>("ca_context_destroy");
+        open = library.function<decltype(open)>("ca_context_open");
+        changeProps = library.function<decltype(changeProps)>("ca_context_change_props");
+        play = library.function<decltype(play)>("ca_context_play");
         return create && destroy && open && changeProps && play;
     }
 };
@@ -38,8 +39,10 @@ CanberraPlayer::~CanberraPlayer() {
 bool CanberraPlayer::openContext() {
     if (tried_) return context_ != nullptr;
     tried_ = true;
-    void* handle = dlopen(libraryName_, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return false;
+    platform::SharedLibrary handle(libraryName_);
+    // The library stays mapped: its sound server client may still run a thread.
+    handle.keepLoaded();
+    if (!handle.load()) return false;
     auto library = std::make_unique<Library>();
     if (!library->bind(handle)) return false;
     library_ = std::move(library);

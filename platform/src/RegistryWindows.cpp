@@ -1,11 +1,7 @@
 // The registry layer on the registry itself.
 #include "platform/Registry.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/WindowsApi.h"
 
 namespace platform::registry {
 namespace {

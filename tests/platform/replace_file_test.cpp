@@ -7,13 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "FileSizeLimit.h"
 
 namespace {
 
@@ -105,6 +110,75 @@ TEST_F(ReplaceFileTest, ARenameThatFailsLeavesTheOldAndNoTemporary) {
     EXPECT_EQ(failed->step, platform::ReplaceStep::Rename);
     EXPECT_EQ(names(), std::vector<std::string>{"zorv.conf"});
     ::rmdir(target.c_str());
+}
+
+TEST_F(ReplaceFileTest, AFolderThatCannotBeWrittenLeavesTheOldFile) {
+    const std::string file = at("Velmon.ini");
+    std::ofstream(file) << "old";
+    // sysfs takes no new file from anyone, root included, so the temporary
+    // beside it cannot be made whoever runs this.
+    platform::ReplaceOptions options;
+    options.temporaryPrefix = "/sys/velmon-replace-test.";
+    auto failed = platform::replaceFile(file, "new", options);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->step, platform::ReplaceStep::Create);
+    EXPECT_TRUE(failed->error == EACCES || failed->error == EROFS) << std::strerror(failed->error);
+    EXPECT_EQ(read(file), "old");
+
+    // The file's own folder made read-only, which binds everyone but root.
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+        failed = platform::replaceFile(file, "new");
+        ::chmod(dir.c_str(), 0755);
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->step, platform::ReplaceStep::Create);
+        EXPECT_EQ(read(file), "old");
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"Velmon.ini"});
+}
+
+// A full disk, made with a file size limit: the write stops part-way.
+TEST_F(ReplaceFileTest, AWriteThatFailsLeavesTheOldFileAndNoTemporary) {
+    const std::string file = at("velmon.history");
+    std::ofstream(file) << "old";
+    std::optional<platform::ReplaceFailure> failed;
+    {
+        const velmon::test::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.ok());
+        failed = platform::replaceFile(file, std::string(10000, 'x'));
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->step, platform::ReplaceStep::Write);
+    EXPECT_EQ(failed->error, EFBIG);
+    EXPECT_EQ(read(file), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"velmon.history"});
+}
+
+TEST_F(ReplaceFileTest, ARenameOntoAnotherDiskLeavesTheOldFileAndNoTemporary) {
+    // The temporary on another file system: the new text is written whole,
+    // but the rename cannot cross over, as it cannot when a disk is swapped
+    // under the folder.
+    const std::string file = at("zorv.conf");
+    std::ofstream(file) << "old";
+    struct stat here {}, shm {};
+    ASSERT_EQ(::stat(dir.c_str(), &here), 0);
+    ASSERT_EQ(::stat("/dev/shm", &shm), 0);
+    if (here.st_dev == shm.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system as " << dir;
+    platform::ReplaceOptions options;
+    options.temporaryPrefix = "/dev/shm/velmon-replace-test-" + std::to_string(::getpid()) + ".";
+    const auto failed = platform::replaceFile(file, "new", options);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->step, platform::ReplaceStep::Rename);
+    EXPECT_EQ(failed->error, EXDEV);
+    EXPECT_EQ(read(file), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"zorv.conf"});
+    bool left = false;
+    if (DIR* d = ::opendir("/dev/shm")) {
+        const std::string prefix = options.temporaryPrefix.substr(std::string("/dev/shm/").size());
+        while (const dirent* e = ::readdir(d)) left = left || std::string(e->d_name).rfind(prefix, 0) == 0;
+        ::closedir(d);
+    }
+    EXPECT_FALSE(left) << "a temporary left in /dev/shm";
 }
 
 }  // namespace

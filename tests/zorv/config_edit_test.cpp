@@ -2,16 +2,15 @@
 // and that a failed write leaves the old file whole.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "Config.h"
+#include "FileSizeLimit.h"
 #include "ConfigEdit.h"
 #include "HwmonMap.h"
 
@@ -172,15 +171,12 @@ TEST_F(ConfigFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     big += std::string(8192, 'x') + "\n" + old;
     std::ofstream(conf) << big;
 
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = saveChoices(conf.string(), {{Channel::PowerFan, "nct6775-isa-0290/fan3"}});
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    std::string error;
+    {
+        const velmon::test::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.ok());
+        error = saveChoices(conf.string(), {{Channel::PowerFan, "nct6775-isa-0290/fan3"}});
+    }
 
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_EQ(read(conf), big);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <dlfcn.h>
 #include <sensors/error.h>
 #include <sensors/sensors.h>
 
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "KeptFile.h"
+#include "platform/SharedLibrary.h"
 
 namespace zorv::hwmon {
 namespace {
@@ -37,8 +37,8 @@ struct Api {
 };
 
 template <typename T>
-bool bind(void* lib, const char* name, T& out) {
-    out = reinterpret_cast<T>(dlsym(lib, name));
+bool bind(platform::SharedLibrary& lib, const char* name, T& out) {
+    out = lib.function<T>(name);
     return out != nullptr;
 }
 
@@ -81,7 +81,9 @@ const Api* loadApi(const std::string& library) {
 
     std::optional<Api> api;
     // Never closed: its handlers point into this library and its state lives on.
-    if (void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    platform::SharedLibrary lib(library);
+    lib.keepLoaded();
+    if (lib.load()) {
         Api a{};
         if (bind(lib, "sensors_init", a.init) && bind(lib, "sensors_cleanup", a.cleanup) &&
             bind(lib, "sensors_get_detected_chips", a.detectedChips) &&

@@ -1,20 +1,9 @@
 #include "Passthrough.h"
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include <array>
 #include <cstring>
 
 #include "platform/LibraryCall.h"
-#include "platform/ModulePath.h"
 
 namespace zorv {
 namespace {
@@ -32,49 +21,16 @@ void copyOut(const char* from, std::size_t fromSize, char* out, std::size_t size
 
 }  // namespace
 
-LateBoundLibrary::LateBoundLibrary(std::string fileName, std::string preferredDir)
-    : fileName_(std::move(fileName)), preferredDir_(std::move(preferredDir)) {}
-
 #ifdef _WIN32
-// Not freed: this runs while the library itself is unloaded, where freeing
-// another library is not allowed; the system releases it with the process.
-LateBoundLibrary::~LateBoundLibrary() = default;
-
-bool LateBoundLibrary::tryOpen() {
-    if (tried_) return handle_ != nullptr;
-    tried_ = true;
-    if (!preferredDir_.empty())
-        handle_ = LoadLibraryA(platform::joinPath(preferredDir_, fileName_).c_str());
-    if (!handle_) handle_ = LoadLibraryA(fileName_.c_str());
-    return handle_ != nullptr;
-}
-
-void* LateBoundLibrary::symbol(const char* name) {
-    if (!tryOpen()) return nullptr;
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
-}
-
 Passthrough::Passthrough(const std::string& libraryDir)
-    : dmi_("ZORVDMI.dll", libraryDir), ahd_("ZORVAHD.dll", libraryDir) {}
+    : dmi_("ZORVDMI.dll", libraryDir), ahd_("ZORVAHD.dll", libraryDir) {
+    // Not freed: this goes while the library itself is unloaded, where
+    // freeing another library is not allowed; the system releases it with
+    // the process.
+    dmi_.keepLoaded();
+    ahd_.keepLoaded();
+}
 #else
-LateBoundLibrary::~LateBoundLibrary() {
-    if (handle_) dlclose(handle_);
-}
-
-bool LateBoundLibrary::tryOpen() {
-    if (tried_) return handle_ != nullptr;
-    tried_ = true;
-    if (!preferredDir_.empty())
-        handle_ = dlopen(platform::joinPath(preferredDir_, fileName_).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) handle_ = dlopen(fileName_.c_str(), RTLD_NOW | RTLD_LOCAL);
-    return handle_ != nullptr;
-}
-
-void* LateBoundLibrary::symbol(const char* name) {
-    if (!tryOpen()) return nullptr;
-    return dlsym(handle_, name);
-}
-
 Passthrough::Passthrough(const std::string& libraryDir)
     : dmi_("libzorvdmi.so", libraryDir), ahd_("libzorvahd.so", libraryDir) {}
 #endif
@@ -83,7 +39,7 @@ void Passthrough::dmiString(const char* function, char* out, std::size_t size) {
     std::array<char, kScratch> scratch{};
     // The DMI string queries all take a buffer; their results are not needed here.
     using Fn = void*(VELMON_LIBCALL*)(char*);
-    if (auto fn = reinterpret_cast<Fn>(dmi_.symbol(function))) fn(scratch.data());
+    if (auto fn = dmi_.function<Fn>(function)) fn(scratch.data());
     scratch.back() = '\0';
     copyOut(scratch.data(), scratch.size(), out, size);
 }
@@ -95,7 +51,7 @@ void Passthrough::biosVersion(char* out, std::size_t size) { dmiString("DMI_GetB
 
 std::uint16_t Passthrough::mbClock() {
     using Fn = std::uint16_t(VELMON_LIBCALL*)();
-    auto fn = reinterpret_cast<Fn>(dmi_.symbol("DMI_GetMBClock"));
+    auto fn = dmi_.function<Fn>("DMI_GetMBClock");
     return fn ? fn() : 0;
 }
 
@@ -106,13 +62,13 @@ bool Passthrough::cpuName(char* out, std::size_t size) {
     using Name = std::int32_t(VELMON_LIBCALL*)(char*);
     if (!lookupDone_) {
         lookupDone_ = true;
-        auto getInfo = reinterpret_cast<GetInfo>(dmi_.symbol("DMI_GetCPUInfo"));
-        auto know = reinterpret_cast<Know>(ahd_.symbol("DoYouKnowThisCPU"));
+        auto getInfo = dmi_.function<GetInfo>("DMI_GetCPUInfo");
+        auto know = ahd_.function<Know>("DoYouKnowThisCPU");
         // Selector 1 marks the processor records of the shipped data file.
         if (getInfo && know)
             if (const void* record = getInfo()) know(record, 1);
     }
-    auto name = reinterpret_cast<Name>(ahd_.symbol("GetCPUName"));
+    auto name = ahd_.function<Name>("GetCPUName");
     if (!name) return false;
     std::array<char, kScratch> scratch{};
     const std::int32_t found = name(scratch.data());

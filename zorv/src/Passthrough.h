@@ -3,27 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/SharedLibrary.h"
+
 namespace zorv {
-
-// A shared library opened by file name at first use: next to libzorv first,
-// then wherever the dynamic loader looks. Each symbol is looked up once.
-class LateBoundLibrary {
-public:
-    LateBoundLibrary(std::string fileName, std::string preferredDir);
-    LateBoundLibrary(const LateBoundLibrary&) = delete;
-    LateBoundLibrary& operator=(const LateBoundLibrary&) = delete;
-    ~LateBoundLibrary();
-
-    // The symbol's address, or null when the library or the symbol is missing.
-    void* symbol(const char* name);
-
-private:
-    bool tryOpen();
-    std::string fileName_;
-    std::string preferredDir_;
-    void* handle_ = nullptr;
-    bool tried_ = false;
-};
 
 // Answers for the DMI and CPU-name exports, through libzorvdmi.so and libzorvahd.so.
 class Passthrough {
@@ -40,8 +22,9 @@ public:
 
 private:
     void dmiString(const char* function, char* out, std::size_t size);
-    LateBoundLibrary dmi_;
-    LateBoundLibrary ahd_;
+    // Opened at first use: next to libzorv first, then wherever the loader looks.
+    platform::SharedLibrary dmi_;
+    platform::SharedLibrary ahd_;
     bool lookupDone_ = false;
 };
 

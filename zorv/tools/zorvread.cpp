@@ -1,6 +1,5 @@
 // Prints what libzorv reads, once or every second: a quick look at a source
 // without starting Velmon.
-#include <dlfcn.h>
 #include <sys/sysinfo.h>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include "HwmonDefaults.h"
 #include "HwmonSource.h"
 #include "platform/ModulePath.h"
+#include "platform/SharedLibrary.h"
 #include "zorv.h"
 
 namespace {
@@ -47,10 +47,10 @@ void printBoard() {
     // Velmon's startup stores the hardware data file before anything asks for a name.
     const std::string exe = platform::executablePath();
     if (!exe.empty()) {
-        const std::string ahd = platform::directoryOf(exe) + "/libzorvahd.so";
-        if (void* lib = dlopen(ahd.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            if (auto store = reinterpret_cast<std::int32_t (*)()>(dlsym(lib, "WriteCPUInfoIntoRegistry"))) store();
-        }
+        platform::SharedLibrary ahd("libzorvahd.so", platform::directoryOf(exe), platform::LibrarySearch::FolderOnly);
+        // Left mapped: the pass-through binds the same library for the name.
+        ahd.keepLoaded();
+        if (auto store = ahd.function<std::int32_t (*)()>("WriteCPUInfoIntoRegistry")) store();
     }
     char buf[ZORV_TEXT_BUFFER];
     auto query = [&](auto fn) {
