@@ -1,5 +1,7 @@
 #include "OtherSensorsPage.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -7,6 +9,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace velmon {
@@ -47,7 +50,6 @@ OtherSensorsPage::OtherSensorsPage(dialogs::OtherSensorsRules& rules, QWidget* p
     list_->setIndentation(10);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFocusPolicy(Qt::NoFocus);
-    list_->setUniformRowHeights(true);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setMinimumHeight(80);
     box->addWidget(list_, 1);
@@ -68,13 +70,20 @@ OtherSensorsPage::OtherSensorsPage(dialogs::OtherSensorsRules& rules, QWidget* p
         addRow(r, heading);
     }
     list_->expandAll();
+    // One height for every row, that of a row's edit boxes, so the list reads evenly.
+    const int height = QLineEdit().sizeHint().height() + 2;
+    for (QTreeWidgetItemIterator it(list_); *it; ++it) (*it)->setSizeHint(Watched, QSize(0, height));
+    list_->setUniformRowHeights(true);
 
     // Whole texts where they fit; the list scrolls sideways in a narrow window.
     QHeaderView* header = list_->header();
     header->setStretchLastSection(true);
     header->setMinimumSectionSize(40);
-    for (int c : {Watched, Now, Threshold, Limits}) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(Name, QHeaderView::Interactive);
+    for (int c : {Now, Threshold, Limits}) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // The check boxes carry their text themselves, which the header does not measure.
+    int watchWidth = header->sectionSizeHint(Watched);
+    for (const Row& row : rows_) watchWidth = std::max(watchWidth, row.watch->sizeHint().width() + list_->indentation() + 4);
+    list_->setColumnWidth(Watched, watchWidth);
     list_->setColumnWidth(Name, 150);
     showValues(std::nullopt);
 }
@@ -87,7 +96,9 @@ void OtherSensorsPage::addRow(int r, QTreeWidgetItem* heading) {
     item->setText(Why, text(row.why));
     item->setToolTip(Why, text(row.why));
 
-    auto* watch = new QCheckBox(text(row.label.empty() ? row.id : row.label), list_);
+    // The driver's label, else the sensor's own ("intrusion0"); the whole ID is in the tooltip.
+    const std::string feature = row.id.substr(row.id.rfind('/') + 1);
+    auto* watch = new QCheckBox(text(row.label.empty() ? feature : row.label), list_);
     watch->setChecked(row.watched);
     QObject::connect(watch, &QCheckBox::toggled, this, [this, r](bool on) {
         rules_.setWatched(r, on);

@@ -26,6 +26,16 @@ const char* kindWords(ExtraKind kind) {
     return "none";
 }
 
+const char* kindKey(ExtraKind kind) {
+    switch (kind) {
+    case ExtraKind::Fan: return "fan";
+    case ExtraKind::Temp: return "temp";
+    case ExtraKind::Volt: return "in";
+    case ExtraKind::Other: break;
+    }
+    return "other";
+}
+
 }  // namespace
 
 const char* extraUnit(ExtraKind kind) {
@@ -89,9 +99,13 @@ std::string OtherSensorsRules::valueText(int row, const std::optional<SensorList
     const ExtraChannels& extras = monitor_.extras();
     const int at = extras.find(r.id);
     if (at < 0) return "no reading";
-    ExtraChannel c = extras.at(at);
-    if (!c.state.reading && !c.state.stopped) c.state.reading = c.entry.value;
-    return extraValueText(c);
+    const ExtraChannel& c = extras.at(at);
+    if (c.state.stopped) return "stopped";
+    // In the live list's words, so that the rows read alike whichever gave the value.
+    SensorEntry s;
+    s.kind = kindKey(r.kind);
+    if (const auto v = c.state.reading ? c.state.reading : c.entry.value) s.value = *v;
+    return sensorValueText(s);
 }
 
 void OtherSensorsRules::setWatched(int row, bool watched) {
