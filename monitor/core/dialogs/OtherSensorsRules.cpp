@@ -122,6 +122,7 @@ void OtherSensorsRules::rename(int row, const std::string& name) {
 
 void OtherSensorsRules::setThreshold(int row, const std::string& text) {
     OtherSensorRow& r = rows_.at(static_cast<std::size_t>(row));
+    if (r.kind == ExtraKind::Other) return;  // a switch or a count has none
     r.threshold = text;
     // A box ticked against a threshold that no longer reads is not kept ticked.
     if (!canWatch(row)) r.watched = false;
