@@ -74,12 +74,9 @@ int main(int argc, char** argv) {
                                      "sensor\ttemp\tamdgpu-pci-0300\ttemp1\tedge\t56.000\t-\n");
         SensorsDialog other(desktop, port);
         other.tabs()->setCurrentIndex(1);
-        ok = save(other, dir, "sensors-other.png") && ok;
         // As it opens on a screen wider than the offscreen one.
         other.resize(940, 560);
-        ok = save(other, dir, "sensors-other-wide.png") && ok;
-        other.tabs()->setCurrentIndex(0);
-        ok = save(other, dir, "sensors-channels.png") && ok;
+        ok = save(other, dir, "sensors-other.png") && ok;
         other.close();
     }
     {
