@@ -132,6 +132,8 @@ TEST_F(OtherSensorsRulesTest, AThresholdThatDoesNotReadIsSaidAndNothingIsSent) {
     r.setThreshold(Fan4, "-5");
     r.setThreshold(GpuEdge, "100");
     EXPECT_NE(r.problem().find("Fan 4: \"-5\""), std::string::npos) << r.problem();
+    r.setThreshold(Fan4, " ");
+    EXPECT_EQ(r.problem(), "Fan 4: a threshold is needed (a fan's lowest speed in RPM, as 300).");
 }
 
 TEST_F(OtherSensorsRulesTest, TheUsersStoredChoicesShow) {

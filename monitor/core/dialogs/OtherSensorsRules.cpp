@@ -132,6 +132,7 @@ std::string OtherSensorsRules::problem() const {
     for (const OtherSensorRow& r : rows_) {
         if (trimmed(r.threshold) == r.openedThreshold || typed(r)) continue;
         const std::string name = r.name.empty() ? r.libraryName : r.name;
+        if (trimmed(r.threshold).empty()) return name + ": a threshold is needed (" + kindWords(r.kind) + ").";
         return name + ": \"" + r.threshold + "\" is no threshold (" + kindWords(r.kind) + ").";
     }
     return {};
