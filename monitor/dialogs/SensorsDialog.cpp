@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTabWidget>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "DialogLook.h"
+#include "OtherSensorsPage.h"
 
 #include <algorithm>
 
@@ -24,6 +26,8 @@ namespace velmon {
 namespace {
 
 constexpr int kWidth = 700, kHeight = 446;
+// With the other sensors' tab: room for their six columns.
+constexpr int kOthersWidth = 940, kOthersHeight = 560;
 constexpr int kFirstVoltage = 5;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
@@ -31,10 +35,11 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 SensorsDialog::SensorsDialog(dialogs::DialogMonitor& monitor, dialogs::SensorChoicePort& port, QWidget* parent)
-    : QDialog(parent), rules_(monitor, port) {
+    : QDialog(parent), rules_(monitor, port), others_(monitor) {
     build();
     rules_.formLoad();
     showList();
+    if (otherPage_) otherPage_->showValues(rules_.form().listing);
     showChoices();
     widenForChoices();
     centreOnScreen(*this);
@@ -44,6 +49,7 @@ SensorsDialog::SensorsDialog(dialogs::DialogMonitor& monitor, dialogs::SensorCho
     QObject::connect(refresh_, &QTimer::timeout, this, [this] {
         rules_.refresh();
         showList();
+        if (otherPage_) otherPage_->showValues(rules_.form().listing);
         status_->setText(text(rules_.form().status));
     });
     refresh_->start();
@@ -62,6 +68,21 @@ void SensorsDialog::build() {
     outer->setContentsMargins(10, 8, 10, 9);
     outer->setSpacing(6);
 
+    // The twelve channels' part as it always was; beside it, on a second
+    // tab, the other sensors, where the machine has any.
+    QVBoxLayout* twelve = outer;
+    if (!others_.empty()) {
+        tabs_ = new QTabWidget(this);
+        auto* page = new QWidget(tabs_);
+        twelve = new QVBoxLayout(page);
+        twelve->setContentsMargins(6, 6, 6, 6);
+        twelve->setSpacing(6);
+        tabs_->addTab(page, QStringLiteral("Channels"));
+        otherPage_ = new OtherSensorsPage(others_, tabs_);
+        tabs_->addTab(otherPage_, QStringLiteral("Other sensors"));
+        outer->addWidget(tabs_, 1);
+    }
+
     auto* sensors = new QGroupBox(QStringLiteral("Sensors of This Machine"), this);
     auto* sensorsBox = new QVBoxLayout(sensors);
     sensorsBox->setContentsMargins(8, 4, 8, 8);
@@ -77,7 +98,7 @@ void SensorsDialog::build() {
     list_->setMinimumHeight(80);
     list_->setToolTip(QStringLiteral("Every Sensor the Sensor Library Finds, with Its Value Now"));
     sensorsBox->addWidget(list_);
-    outer->addWidget(sensors, 1);
+    twelve->addWidget(sensors, 1);
 
     auto* channels = new QGroupBox(QStringLiteral("Channels"), this);
     auto* grid = new QGridLayout(channels);
@@ -127,7 +148,7 @@ void SensorsDialog::build() {
     grid->setColumnMinimumWidth(4, 16);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(6, 1);
-    outer->addWidget(channels);
+    twelve->addWidget(channels);
 
     status_ = new QLabel(this);
     status_->setWordWrap(true);
@@ -147,7 +168,14 @@ void SensorsDialog::build() {
             if (choice_[at]->isEnabled()) rules_.choose(c, choice_[at]->currentData().toString().toStdString());
             if (factor_[at] && factor_[at]->isEnabled()) emit factor_[at]->editingFinished();
         }
+        // A threshold typed that does not read keeps the dialog open, before anything is saved.
+        if (const std::string problem = others_.problem(); !problem.empty()) {
+            if (tabs_) tabs_->setCurrentWidget(otherPage_);
+            status_->setText(text(problem));
+            return;
+        }
         if (rules_.apply()) {
+            others_.apply();
             accept();
             return;
         }
@@ -173,10 +201,13 @@ void SensorsDialog::widenForChoices() {
         const int need = combo->fontMetrics().horizontalAdvance(combo->currentText()) + 34;
         missing = std::max(missing, need - combo->width());
     }
-    int width = kWidth + 2 * missing;
-    if (const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen())
+    const int least = otherPage_ ? kOthersWidth : kWidth;
+    int width = std::max(kWidth + 2 * missing, least), height = otherPage_ ? kOthersHeight : kHeight;
+    if (const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen()) {
         width = std::min(width, s->availableGeometry().width() - 40);
-    resize(std::max(width, kWidth), kHeight);
+        height = std::min(height, s->availableGeometry().height() - 60);
+    }
+    resize(std::max(width, kWidth), std::max(height, kHeight));
 }
 
 void SensorsDialog::showList() {

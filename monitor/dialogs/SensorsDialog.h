@@ -8,16 +8,20 @@
 #include <array>
 #include <memory>
 
+#include "OtherSensorsRules.h"
 #include "SensorsRules.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTimer;
 class QTreeWidget;
 
 namespace velmon {
+
+class OtherSensorsPage;
 
 class SensorsDialog final : public QDialog {
 public:
@@ -31,6 +35,11 @@ public:
     QLabel* status() const { return status_; }
     QPushButton* cmdOK() const { return cmdOK_; }
     QPushButton* cmdCancel() const { return cmdCancel_; }
+    // The sensors beyond the twelve, on a tab of their own; null (and no
+    // tabs) where the machine has none.
+    [[nodiscard]] const dialogs::OtherSensorsRules& otherRules() const { return others_; }
+    OtherSensorsPage* otherSensors() const { return otherPage_; }
+    QTabWidget* tabs() const { return tabs_; }
 
     void done(int result) override;
 
@@ -41,6 +50,9 @@ private:
     void showChoices();
 
     dialogs::SensorsRules rules_;
+    dialogs::OtherSensorsRules others_;
+    QTabWidget* tabs_ = nullptr;
+    OtherSensorsPage* otherPage_ = nullptr;
     QTreeWidget* list_ = nullptr;
     std::array<QComboBox*, kChannelCount> choice_{};
     std::array<QLineEdit*, kChannelCount> factor_{};

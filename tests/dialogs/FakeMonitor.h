@@ -74,6 +74,25 @@ public:
         timing = t;
         log.push_back("alarm timing");
     }
+    // The sensors beyond the twelve: none until a test loads a catalogue.
+    void loadExtras(const char* catalog) { extraChannels.load(parseCatalog(catalog), store); }
+    [[nodiscard]] const ExtraChannels& extras() const override { return extraChannels; }
+    void setExtraWatched(int channel, bool watched) override {
+        log.push_back("extra watch " + extraChannels.at(channel).entry.id + (watched ? " on" : " off"));
+        extraChannels.setWatched(channel, watched, store);
+    }
+    void renameExtra(int channel, const std::string& name) override {
+        log.push_back("extra name " + extraChannels.at(channel).entry.id + " '" + name + "'");
+        extraChannels.rename(channel, name, store);
+    }
+    void setExtraThreshold(int channel, const ExtraThreshold& threshold) override {
+        log.push_back("extra threshold " + extraChannels.at(channel).entry.id);
+        extraChannels.setThreshold(channel, threshold, store);
+    }
+    void resetExtraThresholds() override {
+        log.push_back("extra reset");
+        extraChannels.resetThresholds(store);
+    }
     Timer& tmrMonitor() override { return monitorTimer; }
     Timer& tmrWarn() override { return warnTimer; }
     MainView& mainView() override { return view; }
@@ -94,6 +113,7 @@ public:
     FakeTimer warnTimer;
     FakeView view;
     FakeSettings store;
+    ExtraChannels extraChannels;
 };
 
 // A window whose close runs the form's unload, as unloading a form does.

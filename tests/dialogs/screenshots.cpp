@@ -3,12 +3,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <cstring>
 
+#include "FakeExtras.h"
 #include "FakeMonitor.h"
+#include "FakeSensorChoice.h"
 #include "LogoWindow.h"
+#include "SensorsDialog.h"
 #include "SettingsDialog.h"
 #include "SystemInfoDialog.h"
 
@@ -60,6 +64,20 @@ int main(int argc, char** argv) {
         settings.setSensorsLauncher([] {});  // as the program opens it
         ok = save(settings, dir, "settings.png") && ok;
         settings.close();
+    }
+    {
+        // A desktop of today: its other sensors on their tab.
+        dialogs::testing::FakeMonitor desktop;
+        desktop.loadExtras(dialogs::testing::kDesktopCatalog);
+        dialogs::FakeChoice port;
+        port.list = dialogs::listing("hwmon", "real",
+                                     "sensor\ttemp\tamdgpu-pci-0300\ttemp1\tedge\t56.000\t-\n");
+        SensorsDialog other(desktop, port);
+        other.tabs()->setCurrentIndex(1);
+        // As it opens on a screen wider than the offscreen one.
+        other.resize(940, 560);
+        ok = save(other, dir, "sensors-other.png") && ok;
+        other.close();
     }
     {
         SystemInfoDialog info(monitor, sensors, memory);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AlarmRules.h"
+#include "ExtraSensors.h"
 #include "MonitorState.h"
 #include "Ports.h"
 
@@ -46,6 +47,27 @@ public:
     [[nodiscard]] virtual std::optional<AlarmTiming> alarmTiming() const { return std::nullopt; }
     // In force from the next read, and stored.
     virtual void setAlarmTiming(const AlarmTiming& timing) { static_cast<void>(timing); }
+
+    // The sensors beyond the twelve and the user's changes to them; a
+    // machine without any (the board) has none and takes no changes.
+    [[nodiscard]] virtual const ExtraChannels& extras() const {
+        static const ExtraChannels none;
+        return none;
+    }
+    virtual void setExtraWatched(int channel, bool watched) {
+        static_cast<void>(channel);
+        static_cast<void>(watched);
+    }
+    virtual void renameExtra(int channel, const std::string& name) {
+        static_cast<void>(channel);
+        static_cast<void>(name);
+    }
+    virtual void setExtraThreshold(int channel, const ExtraThreshold& threshold) {
+        static_cast<void>(channel);
+        static_cast<void>(threshold);
+    }
+    // Their thresholds back to the library's defaults.
+    virtual void resetExtraThresholds() {}
 
     // The tray icon's tooltip, for a state the alert timer does not set.
     virtual void setTrayTip(const std::string& text) { static_cast<void>(text); }

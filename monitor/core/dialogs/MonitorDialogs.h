@@ -27,6 +27,13 @@ public:
         return monitor_.alarmTiming();
     }
     void setAlarmTiming(const AlarmTiming& timing) override { monitor_.setAlarmTiming(timing); }
+    [[nodiscard]] const ExtraChannels& extras() const override { return monitor_.extras(); }
+    void setExtraWatched(int channel, bool watched) override { monitor_.setExtraWatched(channel, watched); }
+    void renameExtra(int channel, const std::string& name) override { monitor_.renameExtra(channel, name); }
+    void setExtraThreshold(int channel, const ExtraThreshold& threshold) override {
+        monitor_.extraThresholdChanged(channel, threshold);
+    }
+    void resetExtraThresholds() override { monitor_.resetExtraThresholds(); }
     Timer& tmrMonitor() override { return monitor_.ports().tmrMonitor; }
     Timer& tmrWarn() override { return monitor_.ports().tmrWarn; }
     MainView& mainView() override { return monitor_.ports().view; }

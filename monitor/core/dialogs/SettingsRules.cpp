@@ -138,6 +138,8 @@ void SettingsRules::resetClicked(DialogWindow& window) {
             applyRow(static_cast<ResetRow>(r));
         }
     }
+    // The sensors beyond the twelve have no boxes of their own: the reset covers them all.
+    if (!monitor_.extras().empty()) monitor_.resetExtraThresholds();
     monitor_.setThresholdsResetPending();
     prompter_.information(kSettingsResetTitle, kSettingsResetText);
     window.close();
