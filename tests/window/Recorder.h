@@ -46,7 +46,10 @@ public:
     // Thresholds in hundredths, so 84.85 reads as 8485.
     void extraThresholdChanged(int channel, const ExtraThreshold& t) override {
         log("extraThresholdChanged", channel, std::lround(t.lower * 100), std::lround(t.upper * 100));
+        if (answerExtraThreshold) answerExtraThreshold(channel);
     }
+    // What a core does in answer, from inside the call.
+    std::function<void(int channel)> answerExtraThreshold;
 
 private:
     template <typename... A>

@@ -158,6 +158,27 @@ TEST_F(SensorsPageTest, TheNewThresholdShowsAtOnceAndTheCoresAnswerKeepsIt) {
     EXPECT_EQ(row(7).threshold.toStdString(), "86 °C");
 }
 
+// The list changing under a held arrow (a sensor watched from the dialog)
+// must not leave the polling held.
+TEST_F(SensorsPageTest, ARebuildUnderAHeldArrowLetsThePollingGo) {
+    window.extrasChanged(desktop.extras, -1);
+    press(page().spin(2), {9, 3});
+    ASSERT_EQ(events.count("pausePolling"), 1);
+    window.extrasChanged(desktop.extras, -1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(events.count("resumePolling"), 1);
+    EXPECT_EQ(page().rows().size(), 15u);
+
+    // The list told anew from inside the step of the arrow pressed.
+    events.answerExtraThreshold = [this](int) { window.extrasChanged(desktop.extras, -1); };
+    QWidget* spin = page().spin(7);
+    press(spin, {9, 3});
+    release(spin, {9, 3});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(events.count("pausePolling"), events.count("resumePolling"));
+    EXPECT_EQ(events.count("extraThresholdChanged 7 0 8500"), 1);
+}
+
 TEST(ExtraThresholdStep, StopsAtItsBoundsAndWhereABandsEndsWouldMeet) {
     struct Case {
         ExtraKind kind;

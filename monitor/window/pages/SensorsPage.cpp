@@ -265,8 +265,12 @@ void SensorsPage::show(const ExtraChannels& extras, int channel) {
 }
 
 void SensorsPage::rebuild(const ExtraChannels& extras) {
-    // The frames take their rows' widgets with them; the marks only point at them.
-    delete sheet_;
+    // The frames take their rows' widgets with them; the marks only point at
+    // them. Later, as a spin being pressed may be among them.
+    if (sheet_) {
+        sheet_->hide();
+        sheet_->deleteLater();
+    }
     rows_.clear();
     sheet_ = new QWidget(viewport_);
     int top = 0;
