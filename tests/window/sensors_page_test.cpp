@@ -7,6 +7,9 @@
 #include "Recorder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -314,6 +317,15 @@ TEST_F(SensorsPageTest, RowsKeepToTheirColumns) {
         shot(window).save(QString::fromLocal8Bit(dir) + QStringLiteral("/sensors-page-blink.png"));
         page().scrollBy(1000);
         shot(window).save(QString::fromLocal8Bit(dir) + QStringLiteral("/sensors-page-end.png"));
+        // On a real display: the window as the X server shows it.
+        if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            window.show();
+            QElapsedTimer shown;
+            shown.start();
+            while (shown.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) +
+                                                                 QStringLiteral("/sensors-page-screen.png"));
+        }
     }
 }
 
