@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -65,20 +64,6 @@ private:
     bool held_ = false;
 };
 
-// The visible part of the list; the wheel scrolls it.
-class Viewport : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::function<void(int pixels)> onWheel;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override {
-        const int notches = event->angleDelta().y() / 120;
-        if (notches != 0 && onWheel) onWheel(-notches * 2 * kRowHeight);
-        event->accept();
-    }
-};
-
 void setColour(QLabel* label, QRgb colour) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, QColor::fromRgb(colour));
@@ -90,97 +75,6 @@ QString elided(const QString& text, int width) {
 }
 
 }  // namespace
-
-// Two small arrows in the spin arrows' look at the ends of a track with a
-// thumb: a click steps a row (held, it repeats), a click on the track a page.
-class SensorScroll : public QWidget {
-public:
-    SensorScroll(QWidget* parent, QRect geometry) : QWidget(parent), repeat_(new QTimer(this)) {
-        setGeometry(geometry);
-        repeat_->setSingleShot(true);
-        QObject::connect(repeat_, &QTimer::timeout, this, [this] {
-            if (pressed_ == 0) return;
-            repeat_->start(spinRepeatDelay(++repeats_));
-            if (onScroll) onScroll(pressed_ * kRowHeight);
-        });
-        hide();
-    }
-    void setRange(int offset, int range, int page) {
-        offset_ = offset;
-        range_ = range;
-        page_ = page;
-        setVisible(range > 0);
-        update();
-    }
-    std::function<void(int pixels)> onScroll;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const int w = width();
-        p.fillRect(QRect(0, w, w, height() - 2 * w), QColor(0x20, 0x20, 0x20));
-        p.setPen(QColor(0x5c, 0x5c, 0x5c));
-        p.drawRect(QRect(0, w, w - 1, height() - 2 * w - 1));
-        bevel(p, thumb(), false);
-        for (int end = 0; end < 2; ++end) {
-            const QRect r(0, end == 0 ? 0 : height() - w, w, w);
-            bevel(p, r, pressed_ == (end == 0 ? -1 : 1));
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::black);
-            const int cx = w / 2, top = r.top() + 4, bottom = r.top() + 7;
-            const QPoint up[3] = {{cx, top}, {cx - 3, bottom}, {cx + 3, bottom}};
-            const QPoint dn[3] = {{cx, bottom}, {cx - 3, top}, {cx + 3, top}};
-            p.drawPolygon(end == 0 ? up : dn, 3);
-        }
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton || !onScroll) return;
-        const int y = event->position().toPoint().y();
-        if (y < width() || y >= height() - width()) {
-            pressed_ = y < width() ? -1 : 1;
-            repeats_ = 0;
-            repeat_->start(spinRepeatDelay(0));
-            update();
-            onScroll(pressed_ * kRowHeight);
-        } else if (y < thumb().top()) {
-            onScroll(-page_);
-        } else if (y >= thumb().bottom()) {
-            onScroll(page_);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        repeat_->stop();
-        pressed_ = 0;
-        update();
-    }
-    void wheelEvent(QWheelEvent* event) override {
-        const int notches = event->angleDelta().y() / 120;
-        if (notches != 0 && onScroll) onScroll(-notches * 2 * kRowHeight);
-        event->accept();
-    }
-
-private:
-    [[nodiscard]] QRect thumb() const {
-        const int track = height() - 2 * width(), total = page_ + range_;
-        if (total <= 0) return {};
-        const int length = std::max(12, track * page_ / total);
-        const int top = width() + (range_ > 0 ? (track - length) * offset_ / range_ : 0);
-        return {1, top, width() - 2, length};
-    }
-    static void bevel(QPainter& p, QRect r, bool down) {
-        p.fillRect(r, QColor(192, 192, 192));
-        p.setPen(down ? QColor(64, 64, 64) : Qt::white);
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(down ? Qt::white : QColor(64, 64, 64));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
-    }
-    QTimer* repeat_;
-    int pressed_ = 0;  // -1 up, 1 down
-    int repeats_ = 0;
-    int offset_ = 0, range_ = 0, page_ = 0;
-};
 
 std::optional<ExtraThreshold> extraThresholdStep(ExtraKind kind, const ExtraThreshold& now, bool up, bool upperEnd) {
     ExtraThreshold next = now;
@@ -223,8 +117,8 @@ SensorsPage::SensorsPage(QWidget* window, PageHooks& hooks, ControlTable& contro
     : hooks_(hooks),
       panel_(artBox(window, art::Art::PageTexture)),
       oval_(new SensorsOval(window)),
-      viewport_(new Viewport(panel_)),
-      scroll_(new SensorScroll(panel_, kScroll)),
+      viewport_(new WheelArea(panel_)),
+      scroll_(new ScrollArrows(panel_, kScroll, kRowHeight)),
       none_(new TextLabel(panel_, kCyan, true, QStringLiteral("None on this machine"))),
       blink_(new QTimer(panel_)) {
     panel_->move(32, 32);
@@ -232,7 +126,8 @@ SensorsPage::SensorsPage(QWidget* window, PageHooks& hooks, ControlTable& contro
     panel_->hide();
     controls.add(Ctl::PagePanel, static_cast<int>(Page::Sensors), panel_);
     viewport_->setGeometry(kViewport);
-    static_cast<Viewport*>(viewport_)->onWheel = [this](int pixels) { scrollBy(pixels); };
+    viewport_->rowHeight = kRowHeight;
+    viewport_->onWheel = [this](int pixels) { scrollBy(pixels); };
     scroll_->onScroll = [this](int pixels) { scrollBy(pixels); };
     none_->setBox(QRect(0, 120, 458, 13));
     blink_->setInterval(700);

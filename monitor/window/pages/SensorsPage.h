@@ -11,6 +11,7 @@
 #include "ExtraSensors.h"
 #include "PageParts.h"
 #include "PictureBox.h"
+#include "ScrollParts.h"
 #include "SensorsOval.h"
 
 #include <QTimer>
@@ -31,8 +32,6 @@ std::optional<ExtraThreshold> extraThresholdStep(ExtraKind kind, const ExtraThre
 // The sensors the page lists: never junk nor the kinds without a threshold,
 // unless the user chose to watch one.
 bool listedOnPage(const ExtraChannel& channel);
-
-class SensorScroll;
 
 class SensorsPage {
 public:
@@ -92,9 +91,9 @@ private:
     PageHooks& hooks_;
     PictureBox* panel_;
     SensorsOval* oval_;
-    QWidget* viewport_;
+    WheelArea* viewport_;
     QWidget* sheet_ = nullptr;
-    SensorScroll* scroll_;
+    ScrollArrows* scroll_;
     TextLabel* none_;
     QTimer* blink_;
     bool blinkShown_ = true;
