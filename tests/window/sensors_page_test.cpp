@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velmon {
@@ -215,6 +216,21 @@ TEST_F(SensorsPageTest, ALongListScrollsAndAWarningRowComesIntoView) {
     EXPECT_EQ(page().scrollOffset(), page().scrollRange());
     page().scrollBy(-100000);
     EXPECT_EQ(page().scrollOffset(), 0);
+
+    // The strip's arrows step a row, its track a page.
+    QWidget* strip = page().scrollArrows();
+    ASSERT_FALSE(strip->isHidden());
+    const QPoint downArrow(strip->width() / 2, strip->height() - 3);
+    press(strip, downArrow);
+    release(strip, downArrow);
+    EXPECT_EQ(page().scrollOffset(), 18);
+    press(strip, {strip->width() / 2, strip->height() - strip->width() - 2});
+    release(strip, {strip->width() / 2, strip->height() - strip->width() - 2});
+    EXPECT_EQ(page().scrollOffset(), std::min(18 + page().viewport()->height(), page().scrollRange()));
+    press(strip, {strip->width() / 2, 3});
+    release(strip, {strip->width() / 2, 3});
+    EXPECT_EQ(page().scrollOffset(), std::min(18 + page().viewport()->height(), page().scrollRange()) - 18);
+    page().scrollBy(-100000);
 
     // The ACPI zone is the last row, out of sight at the top of the list.
     desktop.poll(ExtraKind::Temp, {{17, 106.0}});

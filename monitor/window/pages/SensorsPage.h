@@ -65,6 +65,7 @@ public:
     [[nodiscard]] int scrollRange() const;
     void scrollBy(int pixels);
     [[nodiscard]] QWidget* viewport() const { return viewport_; }
+    [[nodiscard]] QWidget* scrollArrows() const { return scroll_; }
 
 private:
     struct Row {
