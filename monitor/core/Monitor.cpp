@@ -406,7 +406,7 @@ void Monitor::formActivated() {
 
 void Monitor::pageButtonPressed(int button) {
     static constexpr std::array<PageChoice, 3> kChoice{PageChoice::Fan, PageChoice::Temp, PageChoice::Volt};
-    if (button < 0 || button > 3) return;
+    if (button < 0 || button > 4) return;
     pausePolling();
     MainView& v = ports_.view;
     if (button < 3 && pageChoice_ == kChoice[at(button)]) return;

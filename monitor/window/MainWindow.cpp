@@ -59,6 +59,7 @@ MainWindow::MainWindow(WindowMover* mover)
     temperaturePage_ = std::make_unique<TemperaturePage>(pages_[1], hooks_, controls_);
     voltagePage_ = std::make_unique<VoltagePage>(pages_[2], hooks_, controls_);
     summaryPage_ = std::make_unique<SummaryPage>(pages_[3], controls_);
+    sensorsPage_ = std::make_unique<SensorsPage>(this, hooks_, controls_);
     pages_[0]->show();
     for (int p = 1; p < 4; ++p) pages_[p]->hide();
     showActivePage(0);
@@ -169,13 +170,16 @@ void MainWindow::releaseArt() {
 }
 
 void MainWindow::showActivePage(int page) {
-    if (page < 0 || page > 3) return;
+    if (page < 0 || page > 4) return;
     activePage_ = page;
+    // The Sensors page has its oval held down in place of a page key.
+    sensorsPage_->setActive(page == 4);
+    activeButton_->setVisible(page < 4);
+    if (page == 4) return;
     // A hidden window draws its button when it is shown.
     if (art_ || QWidget::isVisible())
         activeButton_->setPixmap(QPixmap::fromImage(frameArt().buttonDown[static_cast<std::size_t>(page)]));
     activeButton_->setGeometry(kButtonLeft, kButtonTops[static_cast<std::size_t>(page)], kButtonSize, kButtonSize);
-    activeButton_->show();
 }
 
 void MainWindow::paintPressed(QRect area, QImage& saveTo, const QImage& pressed) {
@@ -348,7 +352,11 @@ void MainWindow::setText(ControlRef c, const std::string& text) {
 
 void MainWindow::setVisible(ControlRef c, bool visible) {
     if (QWidget* w = control(c)) w->setVisible(visible);
-    if (c.ctl == Ctl::PagePanel && visible) showActivePage(c.index);
+    if (c.ctl != Ctl::PagePanel || !visible) return;
+    // The Sensors page and the four others take turns.
+    if (c.index != 4) sensorsPage_->panel()->hide();
+    else for (PictureBox* p : pages_) p->hide();
+    showActivePage(c.index);
 }
 
 bool MainWindow::isVisible(ControlRef c) const {
@@ -434,10 +442,6 @@ QWidget* MainWindow::pageButton(int item) const {
 QWidget* MainWindow::oval(int item) const {
     return item >= 0 && item < 3 ? ovals_[static_cast<std::size_t>(item)] : nullptr;
 }
-QWidget* MainWindow::spin(int fan) const { return fanPage_->spin(fan); }
-QWidget* MainWindow::summaryCaption(int row) const { return summaryPage_->caption(row); }
-QWidget* MainWindow::voltTitle() const { return voltagePage_->title(); }
-QWidget* MainWindow::degreeLegend(int gauge) const { return temperaturePage_->degreeLegend(gauge); }
 QWidget* MainWindow::scaleLabel(int gaugeOrBar, int k, bool voltage) const {
     return voltage ? voltagePage_->scaleLabel(gaugeOrBar, k) : temperaturePage_->scaleLabel(gaugeOrBar, k);
 }

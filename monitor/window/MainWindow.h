@@ -1,6 +1,6 @@
 // frmStart: the shaped, always-on-top main window. The frame holds the page
 // buttons, the ovals, the navigation and the routing of drags; each of the
-// four pages (pages/) owns its controls, its layout and its painting. What
+// pages (pages/) owns its controls, its layout and its painting. What
 // the core tells the window through MainView goes to the page that owns it;
 // presses, moves and releases go to the core's MainWindowEvents.
 #pragma once
@@ -10,6 +10,7 @@
 #include "WindowMover.h"
 #include "pages/FanPage.h"
 #include "pages/PageParts.h"
+#include "pages/SensorsPage.h"
 #include "pages/SummaryPage.h"
 #include "pages/TemperaturePage.h"
 #include "pages/VoltagePage.h"
@@ -89,25 +90,28 @@ public:
     void showWindow() override;
     void hideWindow() override;
     void setTopmost(bool topmost) override;
+    void extrasChanged(const ExtraChannels& extras, int channel) override { sensorsPage_->show(extras, channel); }
 
     // For the tests and the screenshots.
     [[nodiscard]] QWidget* control(ControlRef control) const;
     [[nodiscard]] const QImage& layer() const;
     [[nodiscard]] QWidget* pageButton(int item) const;
     [[nodiscard]] QWidget* oval(int item) const;
-    [[nodiscard]] QWidget* spin(int fan) const;
-    [[nodiscard]] QWidget* summaryCaption(int row) const;  // Label1 … Label12 by number
-    [[nodiscard]] QWidget* voltTitle() const;
+    [[nodiscard]] QWidget* spin(int fan) const { return fanPage_->spin(fan); }
+    // Label1 … Label12 by number
+    [[nodiscard]] QWidget* summaryCaption(int row) const { return summaryPage_->caption(row); }
+    [[nodiscard]] QWidget* voltTitle() const { return voltagePage_->title(); }
     // The notes for a machine without fans (Fan page, Summary) or voltages (Summary).
     [[nodiscard]] QWidget* noFanPageNote() const { return fanPage_->noFanNote(); }
     [[nodiscard]] QWidget* noFanSummaryNote() const { return summaryPage_->noFanNote(); }
     [[nodiscard]] QWidget* noVoltSummaryNote() const { return summaryPage_->noVoltNote(); }
-    [[nodiscard]] QWidget* degreeLegend(int gauge) const;
+    [[nodiscard]] QWidget* degreeLegend(int gauge) const { return temperaturePage_->degreeLegend(gauge); }
     [[nodiscard]] QWidget* scaleLabel(int gaugeOrBar, int k, bool voltage) const;
     [[nodiscard]] bool isTopmost() const;
     // The steady mark of a channel on its page (a frame) and on the Summary.
     [[nodiscard]] QWidget* alarmMark(SensorChannel channel) const;
     [[nodiscard]] bool summaryAlarmMarkOn(SensorChannel channel) const;
+    [[nodiscard]] SensorsPage& sensorsPage() const { return *sensorsPage_; }
     // The page whose button is shown held down.
     [[nodiscard]] int activePage() const { return activePage_; }
 
@@ -181,6 +185,7 @@ private:
     std::unique_ptr<TemperaturePage> temperaturePage_;
     std::unique_ptr<VoltagePage> voltagePage_;
     std::unique_ptr<SummaryPage> summaryPage_;
+    std::unique_ptr<SensorsPage> sensorsPage_;
 };
 
 }  // namespace velmon::window

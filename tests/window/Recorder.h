@@ -2,8 +2,10 @@
 // that only records, and a dialog launcher that notes what it was asked.
 #pragma once
 
+#include "ExtraSensors.h"
 #include "MainWindow.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +43,13 @@ public:
     void backgroundReleased() override { log("backgroundReleased"); }
     void pausePolling() override { log("pausePolling"); }
     void resumePolling() override { log("resumePolling"); }
+    // Thresholds in hundredths, so 84.85 reads as 8485.
+    void extraThresholdChanged(int channel, const ExtraThreshold& t) override {
+        log("extraThresholdChanged", channel, std::lround(t.lower * 100), std::lround(t.upper * 100));
+        if (answerExtraThreshold) answerExtraThreshold(channel);
+    }
+    // What a core does in answer, from inside the call.
+    std::function<void(int channel)> answerExtraThreshold;
 
 private:
     template <typename... A>
