@@ -16,9 +16,10 @@ namespace zorv::hwmon {
 
 // The driver's own limits in libsensors' units (after compute lines), read
 // once when the chips are found; unset where the driver has none. Only the
-// ones the defaults use: fanN_min, inN_min/inN_max, tempN_max/tempN_crit.
+// ones the defaults use: fanN_min, inN_min/inN_max, tempN_min/tempN_max/
+// tempN_crit/tempN_emergency.
 struct Limits {
-    std::optional<double> min, max, crit;
+    std::optional<double> min, max, crit, emergency;
     bool operator==(const Limits&) const = default;
 };
 
