@@ -63,6 +63,20 @@ std::int32_t readingInThousandths(std::string_view kind, std::optional<double> v
     return static_cast<std::int32_t>(t);
 }
 
+int readSensorsInto(Source& source, const std::int32_t* sensors, std::int32_t count, std::int32_t* values) {
+    const auto& entries = source.catalog();
+    const std::vector<int> wanted(sensors, sensors + count);
+    const auto read = source.readCatalog(wanted);
+    int failed = 0;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const int index = wanted[i];
+        const bool known = index >= 0 && static_cast<std::size_t>(index) < entries.size() && i < read.size();
+        values[i] = known ? readingInThousandths(entries[static_cast<std::size_t>(index)].kind, read[i]) : kNoReading;
+        if (values[i] == kNoReading) ++failed;
+    }
+    return failed;
+}
+
 const std::vector<CatalogEntry>& Source::catalog() {
     static const std::vector<CatalogEntry> none;
     return none;

@@ -35,6 +35,11 @@ std::string catalogText(const std::vector<CatalogEntry>& entries, const std::vec
 // have (the twelve's rules: -128, 127, 255 C, 65535 RPM, past what a part measures).
 std::int32_t readingInThousandths(std::string_view kind, std::optional<double> value);
 
+class Source;
+// ReadSensors: values[i] for the catalogue's sensors[i] of source, in
+// thousandths or kNoReading; returns the failed reads.
+int readSensorsInto(Source& source, const std::int32_t* sensors, std::int32_t count, std::int32_t* values);
+
 // A number as the catalogue writes it: '.' whatever the locale, at most
 // `decimals` places, no trailing zeros ("84.85", "100", "0.9").
 std::string catalogNumber(double value, int decimals = 3);

@@ -216,20 +216,7 @@ int32_t ZORV_CALL GetSensorCatalog(char* buffer, int32_t size) {
 int32_t ZORV_CALL ReadSensors(const int32_t* sensors, int32_t count, int32_t* values) {
     if (count < 0 || (count > 0 && (!sensors || !values))) return -1;
     if (count == 0) return 0;
-    zorv::Source& s = source();
-    const auto& entries = s.catalog();
-    const std::vector<int> wanted(sensors, sensors + count);
-    const auto read = s.readCatalog(wanted);
-    int32_t failed = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const int index = wanted[static_cast<std::size_t>(i)];
-        const bool known = index >= 0 && static_cast<std::size_t>(index) < entries.size();
-        values[i] = known ? zorv::readingInThousandths(entries[static_cast<std::size_t>(index)].kind,
-                                                       read[static_cast<std::size_t>(i)])
-                          : ZORV_NO_READING;
-        if (values[i] == ZORV_NO_READING) ++failed;
-    }
-    return failed;
+    return zorv::readSensorsInto(source(), sensors, count, values);
 }
 
 int32_t ZORV_CALL GetSensorDrive(int32_t sensor) {

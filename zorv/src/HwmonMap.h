@@ -19,7 +19,8 @@ namespace zorv::hwmon {
 // ones the defaults use: fanN_min, inN_min/inN_max, tempN_min/tempN_max/
 // tempN_crit/tempN_emergency.
 struct Limits {
-    std::optional<double> min, max, crit, emergency;
+    std::optional<double> min, max, crit;
+    std::optional<double> emergency = std::nullopt;  // after the others: {min, max, crit} still reads as before
     bool operator==(const Limits&) const = default;
 };
 
