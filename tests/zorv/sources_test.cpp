@@ -76,6 +76,48 @@ TEST(SimSource, ScenarioOverridesFromItsSecondOn) {
     EXPECT_EQ(sim.read(Channel::PowerFan), sim.simulated(Channel::PowerFan, 31));
 }
 
+// A scenario may offer a GPU and an NVMe drive beside the twelve, which keep
+// exactly the values they have without them.
+TEST(SimSource, ScenarioExtrasAreOfferedAndScriptedWithoutTouchingTheTwelve) {
+    double now = 0;
+    const std::string text = "0 cpu_temp = 50\n"
+                             "20 gpu_edge = 104.5\n"
+                             "40 gpu_edge = 55\n"
+                             "10 nvme = 86\n"
+                             "3 gpu_edge = hot\n"
+                             "y nvme = 40\n";
+    const auto extras = parseScenarioExtras(text);
+    ASSERT_EQ(extras.size(), 3u) << "lines that do not parse offer nothing";
+    SimSource plain(7, [&] { return now; }, parseScenario(text));
+    SimSource sim(7, [&] { return now; }, parseScenario(text), extras);
+    ASSERT_EQ(sim.catalog().size(), 2u);
+    EXPECT_EQ(sim.catalog()[0].id, "amdgpu-pci-0300/temp1");
+    EXPECT_EQ(sim.catalog()[0].name, "GPU edge");
+    EXPECT_EQ(sim.catalog()[0].threshold, "100");
+    EXPECT_EQ(sim.catalog()[1].id, "nvme-pci-0100/temp1");
+    EXPECT_EQ(sim.catalog()[1].threshold, "84.85");
+    EXPECT_TRUE(plain.catalog().empty());
+    for (double t : {0.0, 15.0, 600.0, 7200.0}) {
+        now = t;
+        for (int i = 0; i < kChannelCount; ++i)
+            EXPECT_EQ(sim.read(static_cast<Channel>(i)), plain.read(static_cast<Channel>(i))) << i << " at " << t;
+    }
+    now = 5;
+    auto v = sim.readCatalog({0, 1, 2, -1});
+    ASSERT_EQ(v.size(), 4u);
+    ASSERT_TRUE(v[0] && v[1]);
+    EXPECT_NEAR(*v[0], 46, 3.01) << "drifting gently below its limit";
+    EXPECT_NEAR(*v[1], 38, 2.01);
+    EXPECT_FALSE(v[2]);
+    EXPECT_FALSE(v[3]);
+    now = 25;
+    v = sim.readCatalog({1, 0});
+    EXPECT_EQ(v[0], 86.0);
+    EXPECT_EQ(v[1], 104.5);
+    now = 41;
+    EXPECT_EQ(sim.readCatalog({0})[0], 55.0);
+}
+
 struct TextCase {
     const char* text;
     Channel channel;
