@@ -600,4 +600,26 @@ TEST_F(Exports, AScenarioOffersAGpuAndADriveThatReadSensorsReadsAndTheScenarioDr
     }
 }
 
+// scripts/run's scenario: a first run shows a GPU and a drive, quiet, beside the twelve.
+TEST_F(Exports, TheScenarioOfAFirstRunOffersAQuietGpuAndDrive) {
+    ::setenv("ZORV_SOURCE", ("sim:" + env("ZORV_TODAY_SCENARIO")).c_str(), 1);
+    LoadedCopy lib(dir_ / "lib", false, false);
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    std::string text(4096, '\0');
+    lib.fn<CatalogFn>("GetSensorCatalog")(text.data(), static_cast<int32_t>(text.size()));
+    EXPECT_NE(text.find("\tamdgpu-pci-0300/temp1\ttemp\tgpu\tGPU edge\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tnvme-pci-0100/temp1\ttemp\tdrive\tNVMe drive\t"), std::string::npos) << text;
+    const int32_t sensors[] = {0, 1};
+    int32_t values[2] = {};
+    ASSERT_EQ(lib.fn<ReadFn>("ReadSensors")(sensors, 2, values), 0);
+    EXPECT_GT(values[0], 40000);
+    EXPECT_LT(values[0], 60000) << "well below crit 100 C";
+    EXPECT_GT(values[1], 30000);
+    EXPECT_LT(values[1], 50000) << "well below max 84.85 C";
+    for (const auto& e : kSimReadings) {
+        EXPECT_GE(lib.reading(e.name), e.low) << e.name;
+        EXPECT_LE(lib.reading(e.name), e.high) << e.name;
+    }
+}
+
 }  // namespace

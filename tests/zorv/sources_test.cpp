@@ -116,6 +116,17 @@ TEST(SimSource, ScenarioExtrasAreOfferedAndScriptedWithoutTouchingTheTwelve) {
     EXPECT_EQ(v[1], 104.5);
     now = 41;
     EXPECT_EQ(sim.readCatalog({0})[0], 55.0);
+
+    // "drift" hands the sensor back to the simulation.
+    SimSource drifting(7, [&] { return now; }, {}, parseScenarioExtras("0 nvme = drift\n60 nvme = 90\n120 nvme = drift\n"));
+    ASSERT_EQ(drifting.catalog().size(), 1u);
+    EXPECT_EQ(drifting.catalog()[0].id, "nvme-pci-0100/temp1");
+    for (double t : {0.0, 61.0, 121.0}) {
+        now = t;
+        const auto got = drifting.readCatalog({0})[0];
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, t == 61.0 ? 90.0 : drifting.simulated(SimSource::Extra::Nvme, t)) << t;
+    }
 }
 
 struct TextCase {

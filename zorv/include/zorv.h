@@ -7,9 +7,11 @@
  *   sim            a simulated LM78 board with slowly drifting readings
  *   sim:PATH       the same, with a scenario file that scripts values over time:
  *                  lines "SECOND NAME = VALUE" ("12 cpu_fan = 0"); NAME
- *                  gpu_edge or nvme (degrees C) offers an amdgpu card's edge
- *                  temperature or an NVMe drive beside the twelve (see
- *                  GetSensorCatalog), drifting gently until a line sets it
+ *                  gpu_edge or nvme (VALUE degrees C, or "drift" for a gentle
+ *                  drift below its limit) offers an amdgpu card's edge
+ *                  temperature or an NVMe drive beside the twelve from the
+ *                  start (see GetSensorCatalog); until its first line's
+ *                  second it drifts
  *   file:PATH      "name = value" lines, read anew at every call
  *   hwmon          the machine's sensor chips through libsensors
  * The source is chosen at the first call, and again by ReloadSensors. A name

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "platform/Files.h"
@@ -98,7 +99,7 @@ std::vector<std::optional<double>> SimSource::readCatalog(const std::vector<int>
         const ScriptedExtra* current = nullptr;
         for (const auto& s : extraScript_)
             if (s.extra == e && s.atSecond <= t && (!current || s.atSecond >= current->atSecond)) current = &s;
-        out[k] = current ? current->value : simulated(e, t);
+        out[k] = current && !std::isnan(current->value) ? current->value : simulated(e, t);
     }
     return out;
 }
@@ -152,8 +153,12 @@ std::vector<SimSource::ScriptedExtra> parseScenarioExtras(std::string_view text)
         char* end = nullptr;
         const double seconds = std::strtod(at.c_str(), &end);
         if (end == at.c_str() || *end != '\0' || !std::isfinite(seconds)) continue;
-        // '.' whatever the locale; a value that is not a number offers nothing.
+        // '.' whatever the locale; "drift": the simulated value from then on.
         const std::string_view v = platform::trimBlanks(value);
+        if (v == "drift") {
+            out.push_back({seconds, static_cast<SimSource::Extra>(which), std::numeric_limits<double>::quiet_NaN()});
+            continue;
+        }
         double degrees = 0;
         const auto r = std::from_chars(v.data(), v.data() + v.size(), degrees);
         if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(degrees)) continue;

@@ -125,7 +125,7 @@ public:
     struct ScriptedExtra {
         double atSecond;
         Extra extra;
-        double value;  // degrees C
+        double value;  // degrees C; NaN: the simulated value
     };
     SimSource(std::uint64_t seed, Clock clock, std::vector<ScriptedValue> script = {},
               std::vector<ScriptedExtra> extras = {});
@@ -158,7 +158,8 @@ private:
 std::vector<SimSource::ScriptedValue> parseScenario(std::string_view text);
 // The scenario's lines for the sensors beyond the twelve: "SECOND gpu_edge =
 // DEGREES" (an amdgpu card's edge temperature) and "SECOND nvme = DEGREES" (an
-// NVMe drive's Composite). A name on any line offers the sensor from the start.
+// NVMe drive's Composite); DEGREES "drift" for the simulated value. A name on
+// any line offers the sensor from the start.
 std::vector<SimSource::ScriptedExtra> parseScenarioExtras(std::string_view text);
 
 // Readings from a "name = value" text file, read anew at every call. A name
