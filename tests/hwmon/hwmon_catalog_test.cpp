@@ -3,6 +3,9 @@
 // hwmon source (failures, chips that go and come back).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -329,6 +332,34 @@ TEST(HwmonCatalog, AChipGoneFailsItsSensorsAndIsReadAgainWhenBackUnderItsName) {
     EXPECT_EQ(values[0], 104000);
     EXPECT_EQ(s.catalog().size(), 4u) << "the catalogue stays as it was";
     EXPECT_EQ(s.catalog()[0].id, "amdgpu-pci-0300/temp1");
+}
+
+// A card asleep answers no reading while its chip stays: that costs no new
+// detection, which a chip whose folder went does.
+TEST(HwmonCatalog, ASensorThatFailsAloneCostsNoNewDetection) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zorv-catalog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    Reopening machine;
+    auto board = desktop();
+    FakeBackend& fake = *board;
+    fake.chipList[2].path = folder.string();  // the card's
+    HwmonSource s = machine.source(std::move(board));
+    ASSERT_EQ(s.catalog()[0].id, "amdgpu-pci-0300/temp1");
+    fake.values["amdgpu-pci-0300/temp1"] = std::nullopt;
+    const std::int32_t wanted[] = {0};
+    std::int32_t value = 0;
+    for (int i = 0; i < 3; ++i) {
+        machine.now += 2;
+        EXPECT_EQ(readSensorsInto(s, wanted, 1, &value), 1);
+    }
+    EXPECT_EQ(machine.opened, 0);
+    std::filesystem::remove(folder);
+    machine.next.push_back(desktop(45.0));
+    machine.now += 2;
+    EXPECT_EQ(readSensorsInto(s, wanted, 1, &value), 0);
+    EXPECT_EQ(value, 45000);
+    EXPECT_EQ(machine.opened, 1);
 }
 
 TEST(HwmonCatalog, ADriveIsOnlyForFansOfTheCatalogue) {

@@ -1,5 +1,7 @@
 #include "HwmonExtras.h"
 
+#include <sys/stat.h>
+
 #include "HwmonDrive.h"
 #include "HwmonSource.h"
 #include "Source.h"
@@ -39,12 +41,34 @@ void HwmonExtras::build(Backend& backend, const std::set<std::string>& skip) {
     const std::vector<SensorFacts> facts = gatherFacts(backend, skip);
     entries_ = buildCatalog(facts);
     slots_.clear();
-    for (const auto& f : facts) slots_.push_back({{f.chip, f.feature}, std::nullopt});
+    for (const auto& f : facts) slots_.push_back({{f.chip, f.feature}, std::nullopt, {}, 0});
     rebind(backend);
 }
 
+namespace {
+std::optional<unsigned long long> inodeOf(const std::string& folder) {
+    struct stat st {};
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<unsigned long long>(st.st_ino);
+}
+}  // namespace
+
 void HwmonExtras::rebind(Backend& backend) {
-    for (auto& slot : slots_) slot.input = backend.inputOf(slot.ref);
+    for (auto& slot : slots_) {
+        slot.input = backend.inputOf(slot.ref);
+        slot.folder.clear();
+        for (const auto& chip : backend.chips())
+            if (chip.name == slot.ref.chip) slot.folder = chip.path;
+        slot.inode = inodeOf(slot.folder).value_or(0);
+    }
+}
+
+bool HwmonExtras::chipGone(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= slots_.size()) return false;
+    const Slot& slot = slots_[static_cast<std::size_t>(index)];
+    if (!slot.input) return true;
+    const auto inode = inodeOf(slot.folder);
+    return !inode || *inode != slot.inode;
 }
 
 std::optional<double> HwmonExtras::read(Backend& backend, int index) {
@@ -86,7 +110,7 @@ std::vector<std::optional<double>> HwmonSource::readCatalog(const std::vector<in
         if (!extras_.feature(sensors[k])) continue;
         out[k] = extras_.read(*backend_, sensors[k]);
         // A chip gone: found again at most once a second, and once a call.
-        if (!out[k] && !retried && redetect(false)) {
+        if (!out[k] && !retried && extras_.chipGone(sensors[k]) && redetect(false)) {
             retried = true;
             out[k] = extras_.read(*backend_, sensors[k]);
         }

@@ -30,12 +30,18 @@ public:
     void rebind(Backend& backend);
     // The value now; nothing when the index is not in the catalogue or the read fails.
     std::optional<double> read(Backend& backend, int index);
+    // Whether a sensor's chip went (its folder is gone or another one) rather
+    // than the sensor failing alone (a card asleep, a drive busy): only then
+    // are the chips worth detecting anew.
+    [[nodiscard]] bool chipGone(int index) const;
     [[nodiscard]] const FeatureRef* feature(int index) const;
 
 private:
     struct Slot {
         FeatureRef ref;
         std::optional<int> input;
+        std::string folder;   // the chip's sysfs folder at the last detection
+        unsigned long long inode = 0;
     };
     bool built_ = false;
     std::vector<CatalogEntry> entries_;
