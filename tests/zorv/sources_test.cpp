@@ -194,6 +194,41 @@ TEST_F(FileSourceTest, ReadsAnewAtEveryCall) {
     EXPECT_EQ(src.read(Channel::MbTemp), 0);  // a file that vanished reads 0
 }
 
+// "sensor" lines offer sensors beyond the twelve, judged as hwmon judges a chip's.
+TEST_F(FileSourceTest, SensorLinesMakeACatalogueReadAnewAtEveryCall) {
+    const fs::path f = dir_ / "readings";
+    write(f, "cpu_temp = 48\n"
+             "sensor amdgpu-pci-0300/temp1 = 41.5\n"
+             "sensor_label amdgpu-pci-0300/temp1 = edge\n"
+             "sensor_limit amdgpu-pci-0300/temp1 = crit=100, emergency=105\n"
+             "sensor nvme-pci-0100/temp1 = 38.85\n"
+             "sensor_limit nvme-pci-0100/temp1 = max=65261.85,min=-273.15\n"
+             "sensor nct6798-isa-0290/fan4 = 0\n"
+             "sensor_drive nct6798-isa-0290/fan4 = 0\n"
+             "sensor nct6798-isa-0290/temp3 = -62\n"
+             "sensor nonsense = 5\n");
+    FileSource src(f.string());
+    EXPECT_EQ(src.channelMask(), 1u << 3) << "sensor lines are no channels";
+    const auto& c = src.catalog();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].id, "amdgpu-pci-0300/temp1");
+    EXPECT_EQ(c[0].name, "GPU edge");
+    EXPECT_EQ(c[0].threshold, "100");
+    EXPECT_EQ(c[0].limits, "crit=100,emergency=105");
+    EXPECT_EQ(c[1].watch, "show") << c[1].why;
+    EXPECT_EQ(c[2].watch, "watch") << "stopped by its drive";
+    EXPECT_EQ(c[3].watch, "junk");
+    EXPECT_EQ(src.readCatalog({0, 1, 9}), (std::vector<std::optional<double>>{41.5, 38.85, std::nullopt}));
+    EXPECT_EQ(src.catalogDrive(2), 0);
+    EXPECT_EQ(src.catalogDrive(0), std::nullopt);
+
+    write(f, "cpu_temp = 48\nsensor amdgpu-pci-0300/temp1 = 104\nsensor_drive nct6798-isa-0290/fan4 = 300\n");
+    EXPECT_EQ(src.readCatalog({0, 1}), (std::vector<std::optional<double>>{104.0, std::nullopt}))
+        << "a line gone is a failed read";
+    EXPECT_EQ(src.catalogDrive(2), 255);
+    EXPECT_EQ(src.catalog().size(), 4u) << "the catalogue is the file's at the first call";
+}
+
 TEST_F(FileSourceTest, MaskFollowsTheFile) {
     const fs::path f = dir_ / "readings";
     write(f, "cpu_fan = 4500\n");

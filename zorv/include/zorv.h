@@ -12,7 +12,10 @@
  *                  temperature or an NVMe drive beside the twelve from the
  *                  start (see GetSensorCatalog); until its first line's
  *                  second it drifts
- *   file:PATH      "name = value" lines, read anew at every call
+ *   file:PATH      "name = value" lines, read anew at every call; lines
+ *                  "sensor CHIP/FEATURE = VALUE" (with "sensor_limit ID =
+ *                  crit=100,max=84.85", "sensor_label ID = edge" and
+ *                  "sensor_drive ID = 0..255") offer sensors beyond the twelve
  *   hwmon          the machine's sensor chips through libsensors
  * The source is chosen at the first call, and again by ReloadSensors. A name
  * that names none of these reads 0 everywhere; GetSourceError says so, and
@@ -316,7 +319,8 @@ ZORV_API int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size);
  * or buffer is null with a size. Values are read at the call.
  *   hwmon   every chip feature but the twelve's; none on an LM78-family board
  *   sim     the extras its scenario names (see sim:PATH above); none without
- * file:, an unknown source and the LM78 board: no lines (returns 1). */
+ *   file:   the IDs of its "sensor" lines at the first call, judged as hwmon's
+ * An unknown source and the LM78 board: no lines (returns 1). */
 ZORV_API int32_t ZORV_CALL GetSensorCatalog(char* buffer, int32_t size);
 
 #define ZORV_NO_READING (-2147483647 - 1)

@@ -6,7 +6,6 @@
 
 #include "Channels.h"
 #include "HwmonDefaults.h"
-#include "HwmonSource.h"
 
 namespace zorv::hwmon {
 namespace {
@@ -202,6 +201,19 @@ std::string nameOf(const SensorFacts& s, const std::string& kind, const std::str
 }
 
 }  // namespace
+
+const char* featureKind(std::string_view feature) {
+    // The name of a measuring feature is its type and its number ("in3");
+    // switches and flags such as intrusion0, beep_enable or cpu0_vid are
+    // other things, whatever letters they begin with.
+    for (const char* kind : {"fan", "temp", "in"}) {
+        const std::string_view k(kind);
+        if (feature.size() > k.size() && feature.substr(0, k.size()) == k &&
+            feature.find_first_not_of("0123456789", k.size()) == std::string_view::npos)
+            return kind;
+    }
+    return "other";
+}
 
 std::string deviceOf(std::string_view p) {
     if (p == "k10temp" || p == "coretemp" || p == "zenpower" || p == "cpu_thermal" || p == "soc_thermal" ||

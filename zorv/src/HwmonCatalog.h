@@ -27,6 +27,10 @@ struct SensorFacts {
     std::optional<int> drive;       // a fan's pwmN beside it at the start, 0 .. 255
 };
 
+// The kind of a feature for the sensor list: "fan", "temp" or "in" for
+// fanN, tempN and inN, "other" for the rest.
+const char* featureKind(std::string_view feature);
+
 // cpu | gpu | drive | board | battery | other, by the driver's chip name.
 std::string deviceOf(std::string_view prefix);
 

@@ -302,19 +302,6 @@ ChannelDefaults HwmonSource::defaults() {
     return machineDefaults(chips, present, now);
 }
 
-const char* featureKind(std::string_view feature) {
-    // The name of a measuring feature is its type and its number ("in3");
-    // switches and flags such as intrusion0, beep_enable or cpu0_vid are
-    // other things, whatever letters they begin with.
-    for (const char* kind : {"fan", "temp", "in"}) {
-        const std::string_view k(kind);
-        if (feature.size() > k.size() && feature.substr(0, k.size()) == k &&
-            feature.find_first_not_of("0123456789", k.size()) == std::string_view::npos)
-            return kind;
-    }
-    return "other";
-}
-
 std::vector<SensorInfo> HwmonSource::sensors() {
     std::vector<SensorInfo> out;
     for (const auto* chip : byName(backend_->chips())) {

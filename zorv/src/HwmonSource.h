@@ -36,10 +36,6 @@ bool lacksComputeLines(const std::vector<ChipInfo>& chips, Backend& backend);
 // the board's libsensors configuration, and that is where it goes.
 inline constexpr const char* kNoComputeLines = "lm78.conf missing from /etc/sensors.d/";
 
-// The kind of a feature for the sensor list: "fan", "temp" or "in" for
-// fanN, tempN and inN, "other" for the rest.
-const char* featureKind(std::string_view feature);
-
 class HwmonSource final : public Source {
 public:
     // A new libsensors session (the old one is gone by then).

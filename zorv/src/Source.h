@@ -176,6 +176,13 @@ public:
     std::optional<int> fanDrive(Channel channel) override;
     // "machine = today": the file stands for a machine of today.
     bool todaysMachine() override;
+    // Sensors beyond the twelve (see FileCatalog.cpp): "sensor CHIP/FEATURE =
+    // VALUE" lines, with "sensor_limit", "sensor_label" and "sensor_drive"
+    // lines for the same ID; the catalogue is the IDs the file names at the
+    // first call, judged as hwmon judges a chip's.
+    const std::vector<CatalogEntry>& catalog() override;
+    std::vector<std::optional<double>> readCatalog(const std::vector<int>& sensors) override;
+    std::optional<int> catalogDrive(int sensor) override;
 
 private:
     // The file's text, read again only when its stat changed (a rename over
@@ -191,6 +198,7 @@ private:
     bool loaded_ = false, racy_ = false;
     std::uint32_t pass_ = 0;        // the channels read since the file was last looked at
     bool readSinceMask_ = false;    // a read() since channelMask() last looked
+    std::optional<std::vector<CatalogEntry>> catalog_;
 };
 
 // The reading for a channel from the text of a readings file: its last line
