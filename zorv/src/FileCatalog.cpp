@@ -61,9 +61,10 @@ hwmon::Limits limitsFrom(std::string_view text) {
 
 }  // namespace
 
-const std::vector<CatalogEntry>& FileSource::catalog() {
-    if (catalog_) return *catalog_;
-    const auto lines = parseKeyValues(text());
+namespace hwmon {
+
+std::vector<SensorFacts> sensorFactsFromText(std::string_view text) {
+    const auto lines = parseKeyValues(text);
     std::vector<std::string> ids;
     for (const auto& [k, v] : lines) {
         const std::string_view line = k;
@@ -73,9 +74,9 @@ const std::vector<CatalogEntry>& FileSource::catalog() {
         if (slash == std::string::npos || slash == 0 || slash + 1 == id.size()) continue;
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     }
-    std::vector<hwmon::SensorFacts> facts;
+    std::vector<SensorFacts> facts;
     for (const auto& id : ids) {
-        hwmon::SensorFacts s;
+        SensorFacts s;
         s.chip = id.substr(0, id.find('/'));
         s.prefix = s.chip.substr(0, s.chip.find('-'));
         s.feature = id.substr(id.find('/') + 1);
@@ -87,7 +88,13 @@ const std::vector<CatalogEntry>& FileSource::catalog() {
             s.drive = static_cast<int>(std::clamp(*d, 0.0, 255.0));
         facts.push_back(std::move(s));
     }
-    catalog_ = hwmon::buildCatalog(facts);
+    return facts;
+}
+
+}  // namespace hwmon
+
+const std::vector<CatalogEntry>& FileSource::catalog() {
+    if (!catalog_) catalog_ = hwmon::buildCatalog(hwmon::sensorFactsFromText(text()));
     return *catalog_;
 }
 

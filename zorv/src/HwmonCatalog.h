@@ -47,4 +47,9 @@ std::vector<CatalogEntry> buildCatalog(const std::vector<SensorFacts>& sensors);
 // driver (1 for the first).
 CatalogEntry catalogEntry(const SensorFacts& s, int ordinal = 1);
 
+// The sensors a readings file's "sensor" lines name, in the order they first
+// appear, with their "sensor_limit", "sensor_label" and "sensor_drive" lines
+// (the file source, see FileCatalog.cpp).
+std::vector<SensorFacts> sensorFactsFromText(std::string_view text);
+
 }  // namespace zorv::hwmon
