@@ -301,7 +301,8 @@ TEST_P(EveryMachine, ReadsTheChannelsItHasAndOnlyThose) {
 // The machines of the tree script, each with the mask its channels give:
 // stated here too, so that a change of the script's expectations shows.
 const char* const kMachines[] = {"lm78",     "amd-nct6798", "intel-nct6775",   "ite-it8686", "ite-it8686-labelled",
-                                 "thinkpad", "dell",        "arm-cpu-thermal", "none"};
+                                 "thinkpad", "dell",        "arm-cpu-thermal", "none",       "desktop-today",
+                                 "laptop-today"};
 
 INSTANTIATE_TEST_SUITE_P(Trees, EveryMachine, testing::ValuesIn(kMachines),
                          [](const testing::TestParamInfo<const char*>& machine) {
@@ -317,7 +318,7 @@ TEST_F(Machine, TheScriptListsEveryMachineWithItsMask) {
     const std::pair<const char*, int> masks[] = {
         {"lm78", 0xFFF},          {"amd-nct6798", 0x09D}, {"intel-nct6775", 0x09D},   {"ite-it8686", 0x09D},
         {"ite-it8686-labelled", 0x39D}, {"thinkpad", 0x019}, {"dell", 0x019}, {"arm-cpu-thermal", 0x008},
-        {"none", 0}};
+        {"none", 0},              {"desktop-today", 0x09D}, {"laptop-today", 0x019}};
     for (auto [m, mask] : masks) EXPECT_EQ(expected(m).mask, mask) << m;
 }
 

@@ -533,4 +533,93 @@ TEST_F(Exports, FanDriveAndMachineKindBySource) {
     EXPECT_EQ(kind(), ZORV_MACHINE_TODAY);
 }
 
+using CatalogFn = int32_t (*)(char*, int32_t);
+using ReadFn = int32_t (*)(const int32_t*, int32_t, int32_t*);
+using SensorDriveFn = int32_t (*)(int32_t);
+
+// Plain sim and a file have nothing beyond the twelve; the arguments are checked
+// and nothing is written when they are wrong.
+TEST_F(Exports, TheCatalogueExportsCheckTheirArgumentsAndAreEmptyWithoutExtras) {
+    ::setenv("ZORV_SOURCE", "sim", 1);
+    LoadedCopy lib(dir_ / "sim", false, false);
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    const auto catalog = lib.fn<CatalogFn>("GetSensorCatalog");
+    const auto read = lib.fn<ReadFn>("ReadSensors");
+    const auto drive = lib.fn<SensorDriveFn>("GetSensorDrive");
+    char buf[16];
+    std::memset(buf, 'x', sizeof buf);
+    EXPECT_EQ(catalog(nullptr, 0), 1);
+    EXPECT_EQ(catalog(buf, sizeof buf), 1);
+    EXPECT_EQ(buf[0], '\0');
+    EXPECT_EQ(catalog(buf, -1), -1);
+    EXPECT_EQ(catalog(nullptr, 5), -1);
+    int32_t values[3] = {7, 7, 7};
+    const int32_t sensors[3] = {0, 1, -1};
+    EXPECT_EQ(read(sensors, -1, values), -1);
+    EXPECT_EQ(read(nullptr, 2, values), -1);
+    EXPECT_EQ(read(sensors, 2, nullptr), -1);
+    EXPECT_EQ(values[0], 7) << "nothing written on wrong arguments";
+    EXPECT_EQ(read(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(read(sensors, 3, values), 3);
+    for (int32_t v : values) EXPECT_EQ(v, ZORV_NO_READING);
+    for (int32_t s : {-1, 0, 1, INT32_MAX}) EXPECT_EQ(drive(s), -1) << s;
+}
+
+TEST_F(Exports, AScenarioOffersAGpuAndADriveThatReadSensorsReadsAndTheScenarioDrives) {
+    const fs::path scenario = dir_ / "extras.scenario";
+    std::ofstream(scenario) << "0 gpu_edge = 55\n0 nvme = 41.5\n";
+    ::setenv("ZORV_SOURCE", ("sim:" + scenario.string()).c_str(), 1);
+    LoadedCopy lib(dir_ / "lib", false, false);
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    const auto catalog = lib.fn<CatalogFn>("GetSensorCatalog");
+    const int32_t need = catalog(nullptr, 0);
+    std::string text(static_cast<std::size_t>(need), '\0');
+    ASSERT_EQ(catalog(text.data(), need), need);
+    text.resize(static_cast<std::size_t>(need - 1));
+    EXPECT_EQ(text,
+              "sensor\t0\tamdgpu-pci-0300/temp1\ttemp\tgpu\tGPU edge\tedge\t55.000\tcrit=100\t100\twatch\t"
+              "crit 100 C from amdgpu\n"
+              "sensor\t1\tnvme-pci-0100/temp1\ttemp\tdrive\tNVMe drive\tComposite\t41.500\tmax=84.85,crit=84.85\t"
+              "84.85\twatch\tmax 84.85 C from the drive\n");
+    // A buffer too small for both lines gets the first whole line only.
+    std::string part(static_cast<std::size_t>(need - 5), 'x');
+    EXPECT_EQ(catalog(part.data(), static_cast<int32_t>(part.size())), need);
+    EXPECT_EQ(std::string(part.c_str()), text.substr(0, text.find('\n') + 1));
+
+    const int32_t sensors[] = {1, 0, 2};
+    int32_t values[3] = {};
+    EXPECT_EQ(lib.fn<ReadFn>("ReadSensors")(sensors, 3, values), 1);
+    EXPECT_EQ(values[0], 41500);
+    EXPECT_EQ(values[1], 55000);
+    EXPECT_EQ(values[2], ZORV_NO_READING);
+    EXPECT_EQ(lib.fn<SensorDriveFn>("GetSensorDrive")(0), -1) << "a temperature has no drive";
+    // The twelve read as the plain simulated board's.
+    for (const auto& e : kSimReadings) {
+        EXPECT_GE(lib.reading(e.name), e.low) << e.name;
+        EXPECT_LE(lib.reading(e.name), e.high) << e.name;
+    }
+}
+
+// scripts/run's scenario: a first run shows a GPU and a drive, quiet, beside the twelve.
+TEST_F(Exports, TheScenarioOfAFirstRunOffersAQuietGpuAndDrive) {
+    ::setenv("ZORV_SOURCE", ("sim:" + env("ZORV_TODAY_SCENARIO")).c_str(), 1);
+    LoadedCopy lib(dir_ / "lib", false, false);
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    std::string text(4096, '\0');
+    lib.fn<CatalogFn>("GetSensorCatalog")(text.data(), static_cast<int32_t>(text.size()));
+    EXPECT_NE(text.find("\tamdgpu-pci-0300/temp1\ttemp\tgpu\tGPU edge\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tnvme-pci-0100/temp1\ttemp\tdrive\tNVMe drive\t"), std::string::npos) << text;
+    const int32_t sensors[] = {0, 1};
+    int32_t values[2] = {};
+    ASSERT_EQ(lib.fn<ReadFn>("ReadSensors")(sensors, 2, values), 0);
+    EXPECT_GT(values[0], 40000);
+    EXPECT_LT(values[0], 60000) << "well below crit 100 C";
+    EXPECT_GT(values[1], 30000);
+    EXPECT_LT(values[1], 50000) << "well below max 84.85 C";
+    for (const auto& e : kSimReadings) {
+        EXPECT_GE(lib.reading(e.name), e.low) << e.name;
+        EXPECT_LE(lib.reading(e.name), e.high) << e.name;
+    }
+}
+
 }  // namespace

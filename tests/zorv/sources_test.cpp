@@ -76,6 +76,59 @@ TEST(SimSource, ScenarioOverridesFromItsSecondOn) {
     EXPECT_EQ(sim.read(Channel::PowerFan), sim.simulated(Channel::PowerFan, 31));
 }
 
+// A scenario may offer a GPU and an NVMe drive beside the twelve, which keep
+// exactly the values they have without them.
+TEST(SimSource, ScenarioExtrasAreOfferedAndScriptedWithoutTouchingTheTwelve) {
+    double now = 0;
+    const std::string text = "0 cpu_temp = 50\n"
+                             "20 gpu_edge = 104.5\n"
+                             "40 gpu_edge = 55\n"
+                             "10 nvme = 86\n"
+                             "3 gpu_edge = hot\n"
+                             "y nvme = 40\n";
+    const auto extras = parseScenarioExtras(text);
+    ASSERT_EQ(extras.size(), 3u) << "lines that do not parse offer nothing";
+    SimSource plain(7, [&] { return now; }, parseScenario(text));
+    SimSource sim(7, [&] { return now; }, parseScenario(text), extras);
+    ASSERT_EQ(sim.catalog().size(), 2u);
+    EXPECT_EQ(sim.catalog()[0].id, "amdgpu-pci-0300/temp1");
+    EXPECT_EQ(sim.catalog()[0].name, "GPU edge");
+    EXPECT_EQ(sim.catalog()[0].threshold, "100");
+    EXPECT_EQ(sim.catalog()[1].id, "nvme-pci-0100/temp1");
+    EXPECT_EQ(sim.catalog()[1].threshold, "84.85");
+    EXPECT_TRUE(plain.catalog().empty());
+    for (double t : {0.0, 15.0, 600.0, 7200.0}) {
+        now = t;
+        for (int i = 0; i < kChannelCount; ++i)
+            EXPECT_EQ(sim.read(static_cast<Channel>(i)), plain.read(static_cast<Channel>(i))) << i << " at " << t;
+    }
+    now = 5;
+    auto v = sim.readCatalog({0, 1, 2, -1});
+    ASSERT_EQ(v.size(), 4u);
+    ASSERT_TRUE(v[0] && v[1]);
+    EXPECT_NEAR(*v[0], 46, 3.01) << "drifting gently below its limit";
+    EXPECT_NEAR(*v[1], 38, 2.01);
+    EXPECT_FALSE(v[2]);
+    EXPECT_FALSE(v[3]);
+    now = 25;
+    v = sim.readCatalog({1, 0});
+    EXPECT_EQ(v[0], 86.0);
+    EXPECT_EQ(v[1], 104.5);
+    now = 41;
+    EXPECT_EQ(sim.readCatalog({0})[0], 55.0);
+
+    // "drift" hands the sensor back to the simulation.
+    SimSource drifting(7, [&] { return now; }, {}, parseScenarioExtras("0 nvme = drift\n60 nvme = 90\n120 nvme = drift\n"));
+    ASSERT_EQ(drifting.catalog().size(), 1u);
+    EXPECT_EQ(drifting.catalog()[0].id, "nvme-pci-0100/temp1");
+    for (double t : {0.0, 61.0, 121.0}) {
+        now = t;
+        const auto got = drifting.readCatalog({0})[0];
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, t == 61.0 ? 90.0 : drifting.simulated(SimSource::Extra::Nvme, t)) << t;
+    }
+}
+
 struct TextCase {
     const char* text;
     Channel channel;
@@ -139,6 +192,41 @@ TEST_F(FileSourceTest, ReadsAnewAtEveryCall) {
     EXPECT_EQ(src.read(Channel::MbTemp), 33);
     fs::remove(f);
     EXPECT_EQ(src.read(Channel::MbTemp), 0);  // a file that vanished reads 0
+}
+
+// "sensor" lines offer sensors beyond the twelve, judged as hwmon judges a chip's.
+TEST_F(FileSourceTest, SensorLinesMakeACatalogueReadAnewAtEveryCall) {
+    const fs::path f = dir_ / "readings";
+    write(f, "cpu_temp = 48\n"
+             "sensor amdgpu-pci-0300/temp1 = 41.5\n"
+             "sensor_label amdgpu-pci-0300/temp1 = edge\n"
+             "sensor_limit amdgpu-pci-0300/temp1 = crit=100, emergency=105\n"
+             "sensor nvme-pci-0100/temp1 = 38.85\n"
+             "sensor_limit nvme-pci-0100/temp1 = max=65261.85,min=-273.15\n"
+             "sensor nct6798-isa-0290/fan4 = 0\n"
+             "sensor_drive nct6798-isa-0290/fan4 = 0\n"
+             "sensor nct6798-isa-0290/temp3 = -62\n"
+             "sensor nonsense = 5\n");
+    FileSource src(f.string());
+    EXPECT_EQ(src.channelMask(), 1u << 3) << "sensor lines are no channels";
+    const auto& c = src.catalog();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].id, "amdgpu-pci-0300/temp1");
+    EXPECT_EQ(c[0].name, "GPU edge");
+    EXPECT_EQ(c[0].threshold, "100");
+    EXPECT_EQ(c[0].limits, "crit=100,emergency=105");
+    EXPECT_EQ(c[1].watch, "show") << c[1].why;
+    EXPECT_EQ(c[2].watch, "watch") << "stopped by its drive";
+    EXPECT_EQ(c[3].watch, "junk");
+    EXPECT_EQ(src.readCatalog({0, 1, 9}), (std::vector<std::optional<double>>{41.5, 38.85, std::nullopt}));
+    EXPECT_EQ(src.catalogDrive(2), 0);
+    EXPECT_EQ(src.catalogDrive(0), std::nullopt);
+
+    write(f, "cpu_temp = 48\nsensor amdgpu-pci-0300/temp1 = 104\nsensor_drive nct6798-isa-0290/fan4 = 300\n");
+    EXPECT_EQ(src.readCatalog({0, 1}), (std::vector<std::optional<double>>{104.0, std::nullopt}))
+        << "a line gone is a failed read";
+    EXPECT_EQ(src.catalogDrive(2), 255);
+    EXPECT_EQ(src.catalog().size(), 4u) << "the catalogue is the file's at the first call";
 }
 
 TEST_F(FileSourceTest, MaskFollowsTheFile) {

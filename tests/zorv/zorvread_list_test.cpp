@@ -101,4 +101,21 @@ TEST_F(ZorvreadList, CheckSaysWhatNamesNothingWithoutVelmon) {
     }
 }
 
+// --catalog lists what GetSensorCatalog has: the scenario's GPU and drive,
+// nothing for plain sim; --check still says the source reads.
+TEST_F(ZorvreadList, CatalogListsTheSensorsBeyondTheTwelve) {
+    const fs::path scenario = work / "extras.scenario";
+    std::ofstream(scenario) << "0 gpu_edge = 104\n0 nvme = drift\n";
+    const std::string env = "XDG_CONFIG_HOME=" + work.string() + " ZORV_SOURCE=sim:" + scenario.string() + " ";
+    const std::string text = run(env + zorvread + " --catalog");
+    for (const char* part : {"amdgpu-pci-0300/temp1", "GPU edge", "104.000", "watch", "crit 100 C from amdgpu",
+                             "nvme-pci-0100/temp1", "NVMe drive", "84.85"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " not in:\n" << text;
+    EXPECT_EQ(run("XDG_CONFIG_HOME=" + work.string() + " ZORV_SOURCE=sim " + zorvread + " --catalog"),
+              "no sensors beyond the twelve channels\n");
+    const std::string check = run(env + zorvread + " --check; echo status $?");
+    EXPECT_NE(check.find("every line names a sensor that reads"), std::string::npos) << check;
+    EXPECT_NE(check.find("status 0"), std::string::npos) << check;
+}
+
 }  // namespace

@@ -5,8 +5,17 @@
  * in zorv.conf (next to this library first, then $XDG_CONFIG_HOME/zorv/zorv.conf),
  * else "hwmon":
  *   sim            a simulated LM78 board with slowly drifting readings
- *   sim:PATH       the same, with a scenario file that scripts values over time
- *   file:PATH      "name = value" lines, read anew at every call
+ *   sim:PATH       the same, with a scenario file that scripts values over time:
+ *                  lines "SECOND NAME = VALUE" ("12 cpu_fan = 0"); NAME
+ *                  gpu_edge or nvme (VALUE degrees C, or "drift" for a gentle
+ *                  drift below its limit) offers an amdgpu card's edge
+ *                  temperature or an NVMe drive beside the twelve from the
+ *                  start (see GetSensorCatalog); until its first line's
+ *                  second it drifts
+ *   file:PATH      "name = value" lines, read anew at every call; lines
+ *                  "sensor CHIP/FEATURE = VALUE" (with "sensor_limit ID =
+ *                  crit=100,max=84.85", "sensor_label ID = edge" and
+ *                  "sensor_drive ID = 0..255") offer sensors beyond the twelve
  *   hwmon          the machine's sensor chips through libsensors
  * The source is chosen at the first call, and again by ReloadSensors. A name
  * that names none of these reads 0 everywhere; GetSourceError says so, and
@@ -261,6 +270,73 @@ ZORV_API int32_t ZORV_CALL ReloadSensors(void);
  * null with a size. Ask after the reads it is about. */
 #define ZORV_TROUBLE_SOURCE 0x1000
 ZORV_API int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size);
+
+/* ---- Sensors beyond the twelve ------------------------------------------
+ * Optional for callers, like the others: a program that does not know these
+ * exports watches the twelve channels as before. */
+
+/* Every sensor of every chip the source has that none of the twelve channels
+ * reads, as text lines ending in '\n', fields separated by a TAB (a field never
+ * holds a TAB or a line end; an empty field is "-"):
+ *   sensor INDEX ID KIND DEVICE NAME LABEL VALUE LIMITS DEFAULT WATCH WHY
+ * INDEX   handle for ReadSensors/GetSensorDrive: 0,1,2,... in line order; valid
+ *         until ReloadSensors (a chip that goes and comes back keeps its index)
+ * ID      CHIP/FEATURE with libsensors' full chip name, bus address included
+ *         ("amdgpu-pci-0300/temp2", "nvme-pci-0100/temp1"); never hwmonN
+ * KIND    fan | temp | in | other   (other: intrusion, beep_enable, power,
+ *         current, energy, humidity ... listed, never watched)
+ * DEVICE  cpu | gpu | drive | board | battery | other
+ * NAME    as a user knows it: the user's sensors.d label where one is set,
+ *         else the device's word and the driver's label: "GPU edge",
+ *         "GPU junction", "GPU mem", "GPU fan", "NVMe drive" (a second NVMe
+ *         drive "NVMe drive 2"; a second sensor of one drive "NVMe drive Sensor 1"),
+ *         "SATA drive", "CPU Tctl", "CPU Package id 0", "ACPI zone", "Fan 3", ...
+ * LABEL   the driver's label (after sensors.d); the feature name when none
+ * VALUE   now: RPM, degrees C or volts, '.' decimal; "-" when unreadable
+ * LIMITS  the driver's limits that mean something, comma separated
+ *         "crit=100,emergency=105" / "max=84.85" / "min=0.9,max=1.3"; "-" none
+ * DEFAULT the default threshold: temp  upper degrees C ("95" or "84.85")
+ *                                fan   lower RPM ("300")
+ *                                in    "LOW..HIGH" volts ("0.90..1.30")
+ *         "-" when no limit is trustworthy
+ * WATCH   watch (watched by default) | show (listed and shown, not watched by
+ *         default: no trustworthy limit) | junk (never watched by default)
+ * WHY     a few words: "crit 100 C from amdgpu", "max 84.85 C from the drive",
+ *         "reads 127 C: not connected", "65261.85 C: the drive sets no limit",
+ *         "intrusion switch", "no limit from its driver"
+ * The defaults, worked out once per source from the driver's limits read
+ * with care (0, min >= max, -273.15 C, 65261.85 C and limits beyond 40..150 C
+ * are none): a GPU temperature warns at its crit (else emergency), an NVMe
+ * drive's Composite and a SATA drive (drivetemp) at their max, an ACPI zone
+ * at its crit, other temperatures 5 C below a crit (k10temp and zenpower,
+ * which have none, at 97 C); a fan with a drive (pwmN) or turning at the
+ * first call at its plausible fanN_min, else 300 RPM; a voltage only with a
+ * band around its reading. Battery sensors are shown. Inputs reading -62, 127
+ * or -128 C (not connected), switches and other kinds are junk.
+ * buffer: caller-owned, size bytes; receives as many whole lines as fit,
+ * NUL-terminated (size 0 with a null buffer asks for the size). Returns the
+ * bytes the whole catalogue needs with its NUL, or -1 when size is negative
+ * or buffer is null with a size. Values are read at the call.
+ *   hwmon   every chip feature but the twelve's; none on an LM78-family board
+ *   sim     the extras its scenario names (see sim:PATH above); none without
+ *   file:   the IDs of its "sensor" lines at the first call, judged as hwmon's
+ * An unknown source and the LM78 board: no lines (returns 1). */
+ZORV_API int32_t ZORV_CALL GetSensorCatalog(char* buffer, int32_t size);
+
+#define ZORV_NO_READING (-2147483647 - 1)
+/* Reads count sensors by INDEX in one call. values[i] receives sensors[i]'s
+ * value now in thousandths of its unit (millidegrees C, RPM x 1000, millivolts),
+ * or ZORV_NO_READING when the read failed: an index the catalogue does not
+ * have, a chip gone (hwmon detects the chips anew, at most once a second, and
+ * reads it again once it is back), or a value the sensor cannot have (the same
+ * rules as the twelve's: -128/127/255 C, beyond -55..150 C, 65535 RPM ...).
+ * Returns the number of failed reads; -1 when count < 0 or a pointer is null
+ * with count > 0 (nothing written then). */
+ZORV_API int32_t ZORV_CALL ReadSensors(const int32_t* sensors, int32_t count, int32_t* values);
+
+/* The drive of a fan of the catalogue, read at the call: 0 (off) .. 255 (full),
+ * -1 when none is known or the index is not a fan (as GetFanDrive). */
+ZORV_API int32_t ZORV_CALL GetSensorDrive(int32_t sensor);
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Passthrough.h"
 #include "SensorList.h"
@@ -17,6 +18,7 @@
 #include "platform/ModulePath.h"
 #include "zorv.h"
 
+static_assert(zorv::kNoReading == ZORV_NO_READING);
 static_assert(static_cast<int>(zorv::DefaultOrigin::System) == ZORV_DEFAULT_SYSTEM &&
               static_cast<int>(zorv::DefaultOrigin::Chip) == ZORV_DEFAULT_CHIP &&
               static_cast<int>(zorv::DefaultOrigin::Today) == ZORV_DEFAULT_TODAY);
@@ -194,6 +196,37 @@ int32_t ZORV_CALL GetSensorList(char* buffer, int32_t size) {
         buffer[n] = '\0';
     }
     return static_cast<int32_t>(std::min<std::size_t>(text.size() + 1, INT32_MAX));
+}
+
+int32_t ZORV_CALL GetSensorCatalog(char* buffer, int32_t size) {
+    if (size < 0 || (size > 0 && !buffer)) return -1;
+    zorv::Source& s = source();
+    const auto& entries = s.catalog();
+    std::vector<int> all(entries.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    const std::string text = zorv::catalogText(entries, s.readCatalog(all));
+    if (size > 0) {
+        const std::size_t n = zorv::wholeLinesWithin(text, static_cast<std::size_t>(size));
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+    }
+    return static_cast<int32_t>(std::min<std::size_t>(text.size() + 1, INT32_MAX));
+}
+
+int32_t ZORV_CALL ReadSensors(const int32_t* sensors, int32_t count, int32_t* values) {
+    if (count < 0 || (count > 0 && (!sensors || !values))) return -1;
+    if (count == 0) return 0;
+    return zorv::readSensorsInto(source(), sensors, count, values);
+}
+
+int32_t ZORV_CALL GetSensorDrive(int32_t sensor) {
+    zorv::Source& s = source();
+    const auto& entries = s.catalog();
+    if (sensor < 0 || static_cast<std::size_t>(sensor) >= entries.size() ||
+        entries[static_cast<std::size_t>(sensor)].kind != "fan")
+        return -1;
+    const auto drive = s.catalogDrive(sensor);
+    return drive ? std::clamp(*drive, 0, 255) : -1;
 }
 
 int32_t ZORV_CALL ReloadSensors(void) {

@@ -16,9 +16,11 @@ namespace zorv::hwmon {
 
 // The driver's own limits in libsensors' units (after compute lines), read
 // once when the chips are found; unset where the driver has none. Only the
-// ones the defaults use: fanN_min, inN_min/inN_max, tempN_max/tempN_crit.
+// ones the defaults use: fanN_min, inN_min/inN_max, tempN_min/tempN_max/
+// tempN_crit/tempN_emergency.
 struct Limits {
     std::optional<double> min, max, crit;
+    std::optional<double> emergency = std::nullopt;  // after the others: {min, max, crit} still reads as before
     bool operator==(const Limits&) const = default;
 };
 

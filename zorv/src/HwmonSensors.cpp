@@ -306,7 +306,7 @@ private:
         return v;
     }
 
-    // The limits the machine's defaults are made from; read once, as defaults are.
+    // The limits the machine's defaults and the catalogue are made from; read once, as defaults are.
     Limits limitsOf(const sensors_chip_name* chip, const sensors_feature* feature) {
         Limits l;
         switch (feature->type) {
@@ -318,8 +318,10 @@ private:
             l.max = limit(chip, feature, SENSORS_SUBFEATURE_IN_MAX);
             break;
         case SENSORS_FEATURE_TEMP:
+            l.min = limit(chip, feature, SENSORS_SUBFEATURE_TEMP_MIN);
             l.max = limit(chip, feature, SENSORS_SUBFEATURE_TEMP_MAX);
             l.crit = limit(chip, feature, SENSORS_SUBFEATURE_TEMP_CRIT);
+            l.emergency = limit(chip, feature, SENSORS_SUBFEATURE_TEMP_EMERGENCY);
             break;
         default:
             break;

@@ -1,9 +1,5 @@
 #include "HwmonSource.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -18,48 +14,6 @@ namespace {
 constexpr double kRedetectGap = 1.0;  // seconds
 // Where inotify says nothing (sysfs), a new chip is found within this.
 constexpr double kFullLook = 60.0;  // seconds
-}
-
-std::string hwmonSignature(const std::string& folder) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return {};
-    std::vector<std::string> entries;
-    while (const dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        const std::string path = folder + "/" + e->d_name;
-        std::string entry = e->d_name;
-        char target[512];
-        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-        if (n > 0) entry += " -> " + std::string(target, static_cast<std::size_t>(n));
-        struct stat st {};
-        if (stat(path.c_str(), &st) == 0) entry += " #" + std::to_string(st.st_ino);
-        entries.push_back(std::move(entry));
-    }
-    closedir(dir);
-    std::sort(entries.begin(), entries.end());
-    std::string out;
-    for (const auto& e : entries) out += e + "\n";
-    return out;
-}
-
-std::string sensorsConfigSignature(const std::string& configPath) {
-    auto one = [](const std::string& path) {
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0) return std::string();
-        return path + " #" + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
-               std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "\n";
-    };
-    if (!configPath.empty()) return one(configPath);
-    std::string out = one("/etc/sensors3.conf") + one("/etc/sensors.d");
-    if (DIR* dir = opendir("/etc/sensors.d")) {
-        std::vector<std::string> names;
-        while (const dirent* e = readdir(dir))
-            if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-        closedir(dir);
-        std::sort(names.begin(), names.end());
-        for (const auto& n : names) out += one("/etc/sensors.d/" + n);
-    }
-    return out;
 }
 
 HwmonSource::HwmonSource(std::unique_ptr<Backend> backend, const Config& config, Opener reopen, Watch watch,
@@ -175,6 +129,7 @@ bool HwmonSource::redetect(bool force) {
     backend_ = reopen_();
     followChips();
     mapChannels();
+    extras_.rebind(*backend_);
     ++redetections_;
     return true;
 }
@@ -190,7 +145,6 @@ void HwmonSource::followChips() {
 
 void HwmonSource::followHwmonChanges(Channel channel) {
     if (!watch_) return;
-    const double now = clock_();
     if (notices_) {
         // Asked once per pass over the channels: once per poll.
         const std::uint32_t bit = 1u << static_cast<int>(channel);
@@ -199,6 +153,14 @@ void HwmonSource::followHwmonChanges(Channel channel) {
             return;
         }
         pass_ = bit;
+    }
+    lookForChanges();
+}
+
+void HwmonSource::lookForChanges() {
+    if (!watch_) return;
+    const double now = clock_();
+    if (notices_) {
         const unsigned changed = notices_->changes();
         if (changed & HwmonNotices::kFiles) {
             backend_->reopenFiles();
@@ -244,7 +206,10 @@ std::optional<int> HwmonSource::fanDrive(Channel channel) {
     const auto at = static_cast<std::size_t>(channel);
     if (static_cast<int>(channel) > static_cast<int>(Channel::ChassisFan) || !inputs_[at] || !map_.channels[at])
         return std::nullopt;
-    const FeatureRef& ref = *map_.channels[at];
+    return driveOf(*map_.channels[at]);
+}
+
+std::optional<int> HwmonSource::driveOf(const FeatureRef& ref) {
     const auto fan = fanNumberOf(ref.feature);
     // The 1997 board is judged by its own rule, whatever pwm its chip has.
     if (!fan || isLm78Board(backend_->chips())) return std::nullopt;
@@ -335,19 +300,6 @@ ChannelDefaults HwmonSource::defaults() {
                         if (*limit) **limit *= map_.factor[at];
     }
     return machineDefaults(chips, present, now);
-}
-
-const char* featureKind(std::string_view feature) {
-    // The name of a measuring feature is its type and its number ("in3");
-    // switches and flags such as intrusion0, beep_enable or cpu0_vid are
-    // other things, whatever letters they begin with.
-    for (const char* kind : {"fan", "temp", "in"}) {
-        const std::string_view k(kind);
-        if (feature.size() > k.size() && feature.substr(0, k.size()) == k &&
-            feature.find_first_not_of("0123456789", k.size()) == std::string_view::npos)
-            return kind;
-    }
-    return "other";
 }
 
 std::vector<SensorInfo> HwmonSource::sensors() {

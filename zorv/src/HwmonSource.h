@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "HwmonExtras.h"
 #include "HwmonMap.h"
 #include "HwmonNotices.h"
 #include "HwmonSensors.h"
@@ -34,10 +35,6 @@ bool lacksComputeLines(const std::vector<ChipInfo>& chips, Backend& backend);
 // Short enough for a tray's tooltip after the channel's name: lm78.conf is
 // the board's libsensors configuration, and that is where it goes.
 inline constexpr const char* kNoComputeLines = "lm78.conf missing from /etc/sensors.d/";
-
-// The kind of a feature for the sensor list: "fan", "temp" or "in" for
-// fanN, tempN and inN, "other" for the rest.
-const char* featureKind(std::string_view feature);
 
 class HwmonSource final : public Source {
 public:
@@ -69,6 +66,13 @@ public:
     std::optional<int> fanDrive(Channel channel) override;
     // Any chip but the LM78 family's.
     bool todaysMachine() override;
+    // Every feature the twelve do not read (none on the LM78 board), worked
+    // out at the first call (see HwmonExtras.cpp).
+    const std::vector<CatalogEntry>& catalog() override;
+    // One look for changes of the chips per call, then one read per sensor; a
+    // sensor whose chip went fails, and the chips are detected anew.
+    std::vector<std::optional<double>> readCatalog(const std::vector<int>& sensors) override;
+    std::optional<int> catalogDrive(int sensor) override;
 
     [[nodiscard]] const ResolvedMap& map() const { return map_; }
     [[nodiscard]] const Backend& backend() const { return *backend_; }
@@ -87,6 +91,10 @@ private:
     // time unless forced, so a chip that stays away costs one scan a second.
     bool redetect(bool force);
     void followHwmonChanges(Channel channel);
+    // Whether the chips changed (inotify, the folder's signature); detects them anew if so.
+    void lookForChanges();
+    // The pwmN beside a chip's fanN, read now.
+    std::optional<int> driveOf(const FeatureRef& ref);
     void followChips();
 
     std::unique_ptr<Backend> backend_;
@@ -110,6 +118,7 @@ private:
     std::unique_ptr<HwmonNotices> notices_;
     std::uint32_t pass_ = 0;  // the channels read since notices_ were last asked
     std::map<std::string, KeptFile> driveFiles_;  // pwm files, kept open while notices_ follow them
+    HwmonExtras extras_;
 };
 
 }  // namespace zorv::hwmon

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Catalog.h"
 #include "Channels.h"
 #include "Config.h"
 
@@ -76,6 +77,18 @@ public:
     // are held and alarms wait an on-delay; false for the system's own board.
     virtual bool todaysMachine() { return false; }
 
+    // Sensors beyond the twelve, worked out at the first call and kept until
+    // the source is made anew; an index is a place in this list.
+    virtual const std::vector<CatalogEntry>& catalog();
+    // The values now of the sensors at these indices, as the sensor gives them
+    // (RPM, degrees C, volts); nothing for a failed read or an unknown index.
+    virtual std::vector<std::optional<double>> readCatalog(const std::vector<int>& sensors);
+    // The drive of a fan of the catalogue (0 .. 255), read now.
+    virtual std::optional<int> catalogDrive(int sensor) {
+        static_cast<void>(sensor);
+        return std::nullopt;
+    }
+
 protected:
     void noteRead(Channel channel, bool ok) {
         const std::uint32_t bit = 1u << static_cast<int>(channel);
@@ -106,25 +119,48 @@ public:
         Channel channel;
         std::int16_t value;
     };
-    SimSource(std::uint64_t seed, Clock clock, std::vector<ScriptedValue> script = {});
+    // The sensors beyond the twelve a scenario may offer.
+    enum class Extra : int { GpuEdge, Nvme };
+    static constexpr int kExtraCount = 2;
+    struct ScriptedExtra {
+        double atSecond;
+        Extra extra;
+        double value;  // degrees C; NaN: the simulated value
+    };
+    SimSource(std::uint64_t seed, Clock clock, std::vector<ScriptedValue> script = {},
+              std::vector<ScriptedExtra> extras = {});
     std::int16_t read(Channel channel) override;
     std::uint32_t channelMask() override { return kAllChannels; }
+    // The extras the scenario names, GPU first; none without a scenario.
+    const std::vector<CatalogEntry>& catalog() override { return catalog_; }
+    std::vector<std::optional<double>> readCatalog(const std::vector<int>& sensors) override;
 
     // The unscripted reading of a channel at time t.
     [[nodiscard]] std::int16_t simulated(Channel channel, double t) const;
+    // The unscripted value of an extra at time t, degrees C.
+    [[nodiscard]] double simulated(Extra extra, double t) const;
 
 private:
     struct Wave {
         double phase1, phase2, period1, period2;
     };
     std::array<Wave, kChannelCount> waves_{};
+    std::array<Wave, kExtraCount> extraWaves_{};
     Clock clock_;
     std::vector<ScriptedValue> script_;
+    std::vector<ScriptedExtra> extraScript_;
+    std::vector<Extra> offered_;
+    std::vector<CatalogEntry> catalog_;
 };
 
 // Parses a scenario: lines "SECOND NAME = VALUE", for example "12 cpu_fan = 0".
 // From that second on the channel reads the value; lines that do not parse are skipped.
 std::vector<SimSource::ScriptedValue> parseScenario(std::string_view text);
+// The scenario's lines for the sensors beyond the twelve: "SECOND gpu_edge =
+// DEGREES" (an amdgpu card's edge temperature) and "SECOND nvme = DEGREES" (an
+// NVMe drive's Composite); DEGREES "drift" for the simulated value. A name on
+// any line offers the sensor from the start.
+std::vector<SimSource::ScriptedExtra> parseScenarioExtras(std::string_view text);
 
 // Readings from a "name = value" text file, read anew at every call. A name
 // the file set once and sets no longer is a failed read of its channel.
@@ -140,6 +176,13 @@ public:
     std::optional<int> fanDrive(Channel channel) override;
     // "machine = today": the file stands for a machine of today.
     bool todaysMachine() override;
+    // Sensors beyond the twelve (see FileCatalog.cpp): "sensor CHIP/FEATURE =
+    // VALUE" lines, with "sensor_limit", "sensor_label" and "sensor_drive"
+    // lines for the same ID; the catalogue is the IDs the file names at the
+    // first call, judged as hwmon judges a chip's.
+    const std::vector<CatalogEntry>& catalog() override;
+    std::vector<std::optional<double>> readCatalog(const std::vector<int>& sensors) override;
+    std::optional<int> catalogDrive(int sensor) override;
 
 private:
     // The file's text, read again only when its stat changed (a rename over
@@ -155,6 +198,7 @@ private:
     bool loaded_ = false, racy_ = false;
     std::uint32_t pass_ = 0;        // the channels read since the file was last looked at
     bool readSinceMask_ = false;    // a read() since channelMask() last looked
+    std::optional<std::vector<CatalogEntry>> catalog_;
 };
 
 // The reading for a channel from the text of a readings file: its last line

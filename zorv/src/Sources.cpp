@@ -37,8 +37,11 @@ std::string unknownSourceText(const std::string& name, const std::string& origin
 std::unique_ptr<Source> makeSource(const std::string& name, const Config& config) {
     if (!isKnownSourceName(name)) return std::make_unique<ZeroSource>();
     if (name == "sim") return std::make_unique<SimSource>(simSeed(), steadyClock());
-    if (name.rfind("sim:", 0) == 0)
-        return std::make_unique<SimSource>(simSeed(), steadyClock(), parseScenario(readSmallFile(name.substr(4))));
+    if (name.rfind("sim:", 0) == 0) {
+        const std::string scenario = readSmallFile(name.substr(4));
+        return std::make_unique<SimSource>(simSeed(), steadyClock(), parseScenario(scenario),
+                                           parseScenarioExtras(scenario));
+    }
     if (name.rfind("file:", 0) == 0) return std::make_unique<FileSource>(name.substr(5));
     if (name == "hwmon") return makeHwmonSource(config);
     return std::make_unique<ZeroSource>();

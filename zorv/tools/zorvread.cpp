@@ -2,12 +2,14 @@
 // without starting Velmon.
 #include <sys/sysinfo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HwmonDefaults.h"
 #include "HwmonSource.h"
@@ -184,8 +186,43 @@ int printCheck() {
     return problems == 0 ? 0 : 1;
 }
 
+// --catalog: the sensors beyond the twelve as GetSensorCatalog lists them,
+// one a line, with the value now, the default and why.
+int printCatalog() {
+    if (char why[256]; GetSourceError(why, sizeof why) != 0) {
+        std::fprintf(stderr, "zorvread: %s\n", why);
+        return 1;
+    }
+    const int32_t need = GetSensorCatalog(nullptr, 0);
+    std::string text(static_cast<std::size_t>(need > 0 ? need : 1), '\0');
+    GetSensorCatalog(text.data(), static_cast<int32_t>(text.size()));
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    if (text.empty()) {
+        std::puts("no sensors beyond the twelve channels");
+        return 0;
+    }
+    std::printf("%-5s %-30s %-5s %-7s %-22s %10s  %-9s %-11s %s\n", "INDEX", "ID", "KIND", "DEVICE", "NAME", "VALUE",
+                "WATCH", "DEFAULT", "WHY (LIMITS)");
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::vector<std::string> f;
+        for (std::size_t p = at; p <= end;) {
+            const std::size_t tab = std::min(text.find('\t', p), end);
+            f.push_back(text.substr(p, tab - p));
+            p = tab + 1;
+        }
+        at = end + 1;
+        if (f.size() < 12 || f[0] != "sensor") continue;
+        std::printf("%-5s %-30s %-5s %-7s %-22s %10s  %-9s %-11s %s (%s)\n", f[1].c_str(), f[2].c_str(), f[3].c_str(),
+                    f[4].c_str(), f[5].c_str(), f[7].c_str(), f[10].c_str(), f[9].c_str(), f[11].c_str(), f[8].c_str());
+    }
+    return 0;
+}
+
 void usage() {
-    std::puts("usage: zorvread [--watch] [--board] | --list | --check\n"
+    std::puts("usage: zorvread [--watch] [--board] | --list | --check | --catalog\n"
               "  prints the twelve readings of the source that ZORV_SOURCE or zorv.conf chooses\n"
               "  (\"absent\" for a channel the machine does not have)\n"
               "  --watch   print them again every second\n"
@@ -199,6 +236,8 @@ void usage() {
               "  --check   say whether the source and every channel line of zorv.conf name\n"
               "            something that reads, and whether a sensor is stuck at a value it\n"
               "            cannot have (what Velmon would say is not watched)\n"
+              "  --catalog list every sensor beyond the twelve channels: its name, value now,\n"
+              "            whether it is watched by default, its default threshold and why\n"
               "exit status:\n"
               "  0  read (or listed) as asked; with --check: nothing to say\n"
               "  1  with --check: something names nothing or does not read (stdout says what)\n"
@@ -211,13 +250,14 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool watch = false, board = false, list = false, check = false;
+    bool watch = false, board = false, list = false, check = false, catalog = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--watch") watch = true;
         else if (a == "--board") board = true;
         else if (a == "--list") list = true;
         else if (a == "--check") check = true;
+        else if (a == "--catalog") catalog = true;
         else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -229,6 +269,7 @@ int main(int argc, char** argv) {
     }
     if (list) return printList();
     if (check) return printCheck();
+    if (catalog) return printCatalog();
     if (char why[256]; GetSourceError(why, sizeof why) != 0) {
         std::fprintf(stderr, "zorvread: %s\n", why);
         return 1;

@@ -22,6 +22,13 @@
 #                                no warning with the defaults
 #   make_tree.sh --hot NAME      "CHANNEL FILE VALUE": the CPU at 99 C, which
 #                                warns with the defaults
+#   make_tree.sh --catalog NAME  what GetSensorCatalog lists there, in its
+#                                order: "ID WATCH DEFAULT" lines (DEFAULT "-"
+#                                for none)
+#   make_tree.sh --gpu-hot NAME  "FILE VALUE": the GPU's edge at 104 C, past
+#                                its driver's crit 100 C; nothing without a GPU
+#   make_tree.sh --drive-hot NAME "FILE VALUE": the first NVMe drive at 86 C,
+#                                past its warning temperature
 #
 # For example, zorvread on the ThinkPad:
 #   unshare -m --propagation private sh -c 'mount -t tmpfs t /sys/class &&
@@ -46,7 +53,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../../.." && pwd)"
 
-machines="lm78 amd-nct6798 intel-nct6775 ite-it8686 ite-it8686-labelled thinkpad dell arm-cpu-thermal none"
+machines="lm78 amd-nct6798 intel-nct6775 ite-it8686 ite-it8686-labelled thinkpad dell arm-cpu-thermal none desktop-today laptop-today"
 
 expect() {
     case "$1" in
@@ -77,14 +84,20 @@ expect() {
     none)
         printf '%s\n' "cpu_fan absent" "power_fan absent" "chassis_fan absent" "cpu_temp absent" "mb_temp absent" \
             "in0 absent" "in1 absent" "in2 absent" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
+    desktop-today)
+        printf '%s\n' "cpu_fan 1080" "power_fan absent" "chassis_fan 760" "cpu_temp 48" "mb_temp 34" \
+            "in0 absent" "in1 absent" "in2 3344" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
+    laptop-today)
+        printf '%s\n' "cpu_fan 2010" "power_fan absent" "chassis_fan absent" "cpu_temp 49" "mb_temp 45" \
+            "in0 absent" "in1 absent" "in2 absent" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
     *) echo "make_tree.sh: no machine '$1' (try --list)" >&2; return 2 ;;
     esac
 }
 
 fault() {
     case "$1" in
-    lm78|ite-it8686|ite-it8686-labelled|thinkpad|dell) echo "cpu_fan hwmon/hwmon0/fan1_input 0" ;;
-    amd-nct6798|intel-nct6775) echo "cpu_fan hwmon/hwmon0/fan2_input 0" ;;
+    lm78|ite-it8686|ite-it8686-labelled|thinkpad|dell|laptop-today) echo "cpu_fan hwmon/hwmon0/fan1_input 0" ;;
+    amd-nct6798|intel-nct6775|desktop-today) echo "cpu_fan hwmon/hwmon0/fan2_input 0" ;;
     arm-cpu-thermal) echo "cpu_temp hwmon/hwmon0/temp1_input 95000" ;;
     none) ;;
     *) echo "make_tree.sh: no machine '$1' (try --list)" >&2; return 2 ;;
@@ -97,7 +110,7 @@ defaults() {
     lm78) # the 1997 board keeps the system's own thresholds everywhere
         local c; for c in cpu_fan power_fan chassis_fan cpu_temp mb_temp in0 in1 in2 in3 in4 in5 in6; do
             echo "$c 0 0 system"; done ;;
-    amd-nct6798) # fan minimums 0, Tctl without limits, 3VCC's 0/0
+    amd-nct6798|desktop-today) # fan minimums 0, Tctl without limits, 3VCC's 0/0
         printf '%s\n' "cpu_fan 300 0 today" "power_fan absent" "chassis_fan 300 0 today" "cpu_temp 0 97 today" \
             "mb_temp 0 75 today" "in0 absent" "in1 absent" "in2 0 0 system" "in3 absent" "in4 absent" "in5 absent" \
             "in6 absent" ;;
@@ -113,7 +126,7 @@ defaults() {
         printf '%s\n' "cpu_fan 300 0 today" "power_fan absent" "chassis_fan 300 0 today" "cpu_temp 0 97 today" \
             "mb_temp 0 75 today" "in0 absent" "in1 absent" "in2 0 0 system" "in3 0 0 system" "in4 0 0 system" \
             "in5 absent" "in6 absent" ;;
-    thinkpad|dell) # the platform's fan has no min; coretemp's TjMax 100 less 5
+    thinkpad|dell|laptop-today) # the platform's fan has no min; coretemp's TjMax 100 less 5
         printf '%s\n' "cpu_fan 300 0 today" "power_fan absent" "chassis_fan absent" "cpu_temp 0 95 chip" \
             "mb_temp 0 75 today" "in0 absent" "in1 absent" "in2 absent" "in3 absent" "in4 absent" "in5 absent" \
             "in6 absent" ;;
@@ -131,14 +144,14 @@ defaults() {
 load() {
     case "$1" in
     lm78) printf '%s\n' "cpu_temp hwmon/hwmon1/temp1_input 65000" "mb_temp hwmon/hwmon0/temp1_input 42000" ;;
-    amd-nct6798|ite-it8686|ite-it8686-labelled)
-        local cpu=fan1 sys=fan2; case "$1" in amd-*) cpu=fan2 sys=fan1 ;; esac
+    amd-nct6798|ite-it8686|ite-it8686-labelled|desktop-today)
+        local cpu=fan1 sys=fan2; case "$1" in amd-*|desktop-*) cpu=fan2 sys=fan1 ;; esac
         printf '%s\n' "cpu_temp hwmon/hwmon1/temp1_input 85000" "cpu_fan hwmon/hwmon0/${cpu}_input 2250" \
             "chassis_fan hwmon/hwmon0/${sys}_input 1150" "mb_temp hwmon/hwmon0/temp1_input 44000" ;;
     intel-nct6775)
         printf '%s\n' "cpu_temp hwmon/hwmon1/temp1_input 85000" "cpu_fan hwmon/hwmon0/fan2_input 1900" \
             "chassis_fan hwmon/hwmon0/fan1_input 1050" "mb_temp hwmon/hwmon0/temp1_input 41000" ;;
-    thinkpad) printf '%s\n' "cpu_temp hwmon/hwmon1/temp1_input 85000" "cpu_fan hwmon/hwmon0/fan1_input 4200" \
+    thinkpad|laptop-today) printf '%s\n' "cpu_temp hwmon/hwmon1/temp1_input 85000" "cpu_fan hwmon/hwmon0/fan1_input 4200" \
             "mb_temp hwmon/hwmon2/temp1_input 58000" ;;
     dell) printf '%s\n' "cpu_temp hwmon/hwmon1/temp1_input 85000" "cpu_fan hwmon/hwmon0/fan1_input 3900" \
             "mb_temp hwmon/hwmon0/temp2_input 47000" ;;
@@ -153,14 +166,64 @@ hot() {
     case "$1" in
     lm78) echo "cpu_temp hwmon/hwmon1/temp1_input 99000" ;;
     arm-cpu-thermal) echo "cpu_temp hwmon/hwmon0/temp1_input 99000" ;;
-    amd-nct6798|intel-nct6775|ite-it8686|ite-it8686-labelled|thinkpad|dell)
+    amd-nct6798|intel-nct6775|ite-it8686|ite-it8686-labelled|thinkpad|dell|desktop-today|laptop-today)
         echo "cpu_temp hwmon/hwmon1/temp1_input 99000" ;;
     none) ;;
     *) echo "make_tree.sh: no machine '$1' (try --list)" >&2; return 2 ;;
     esac
 }
 
-usage() { sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+# What GetSensorCatalog lists: "ID WATCH DEFAULT", chips by name, each chip's
+# features in libsensors' order (in, fan, temp, power, intrusion, beep_enable).
+catalog() {
+    case "$1" in
+    desktop-today) printf '%s\n' \
+        "amdgpu-pci-0300/in0 show -" "amdgpu-pci-0300/fan1 watch 300" "amdgpu-pci-0300/temp1 watch 100" \
+        "amdgpu-pci-0300/temp2 watch 110" "amdgpu-pci-0300/temp3 watch 105" "amdgpu-pci-0300/power1 junk -" \
+        "drivetemp-scsi-0-0/temp1 watch 60" \
+        "k10temp-pci-00c3/temp3 watch 97" \
+        "nct6798-isa-0290/in0 watch 0.90..1.30" "nct6798-isa-0290/in1 show -" "nct6798-isa-0290/in2 watch 2.97..3.64" \
+        "nct6798-isa-0290/in4 show -" "nct6798-isa-0290/in5 show -" "nct6798-isa-0290/in6 show -" \
+        "nct6798-isa-0290/in7 watch 2.97..3.64" "nct6798-isa-0290/in8 watch 2.70..3.64" "nct6798-isa-0290/in9 show -" \
+        "nct6798-isa-0290/in10 show -" "nct6798-isa-0290/in11 show -" "nct6798-isa-0290/in12 show -" \
+        "nct6798-isa-0290/in13 show -" "nct6798-isa-0290/in14 show -" \
+        "nct6798-isa-0290/fan3 watch 300" "nct6798-isa-0290/fan4 watch 300" "nct6798-isa-0290/fan5 show -" \
+        "nct6798-isa-0290/fan6 show -" "nct6798-isa-0290/fan7 show -" \
+        "nct6798-isa-0290/temp2 show -" "nct6798-isa-0290/temp3 junk -" "nct6798-isa-0290/temp4 junk -" \
+        "nct6798-isa-0290/temp5 show -" "nct6798-isa-0290/temp6 junk -" "nct6798-isa-0290/temp7 show -" \
+        "nct6798-isa-0290/intrusion0 junk -" "nct6798-isa-0290/beep_enable junk -" \
+        "nvme-pci-0100/temp1 watch 84.85" "nvme-pci-0100/temp2 show -" "nvme-pci-0100/temp3 show -" \
+        "nvme-pci-0200/temp1 show -" "nvme-pci-0200/temp2 show -" ;;
+    laptop-today) printf '%s\n' \
+        "BAT0-acpi-0/in0 show -" "BAT0-acpi-0/temp1 show -" \
+        "acpitz-acpi-0/temp2 watch 128" \
+        "coretemp-isa-0000/temp2 watch 95" "coretemp-isa-0000/temp3 watch 95" "coretemp-isa-0000/temp4 watch 95" \
+        "coretemp-isa-0000/temp5 watch 95" \
+        "iwlwifi_1-virtual-0/temp1 show -" \
+        "nvme-pci-0400/temp1 watch 80.85" "nvme-pci-0400/temp2 show -" "nvme-pci-0400/temp3 show -" \
+        "thinkpad-isa-0000/fan2 watch 300" "thinkpad-isa-0000/temp1 show -" "thinkpad-isa-0000/temp2 show -" ;;
+    lm78|amd-nct6798|intel-nct6775|ite-it8686|ite-it8686-labelled|thinkpad|dell|arm-cpu-thermal|none)
+        echo "make_tree.sh: no catalogue is stated for '$1'" >&2; return 2 ;;
+    *) echo "make_tree.sh: no machine '$1' (try --list)" >&2; return 2 ;;
+    esac
+}
+
+# The GPU's edge past its crit (100 C), the first NVMe drive past its max.
+gpu_hot() {
+    case "$1" in
+    desktop-today) echo "hwmon/hwmon2/temp1_input 104000" ;;
+    *) expect "$1" >/dev/null ;;
+    esac
+}
+drive_hot() {
+    case "$1" in
+    desktop-today) echo "hwmon/hwmon3/temp1_input 86000" ;;
+    laptop-today) echo "hwmon/hwmon4/temp1_input 86000" ;;
+    *) expect "$1" >/dev/null ;;
+    esac
+}
+
+usage() { sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 case "${1:-}" in
 --list) printf '%s\n' $machines; exit 0 ;;
@@ -169,6 +232,9 @@ case "${1:-}" in
 --defaults) [ $# -eq 2 ] || usage; defaults "$2"; exit ;;
 --load) [ $# -eq 2 ] || usage; load "$2"; exit ;;
 --hot) [ $# -eq 2 ] || usage; hot "$2"; exit ;;
+--catalog) [ $# -eq 2 ] || usage; catalog "$2"; exit ;;
+--gpu-hot) [ $# -eq 2 ] || usage; gpu_hot "$2"; exit ;;
+--drive-hot) [ $# -eq 2 ] || usage; drive_hot "$2"; exit ;;
 -h|--help|"") usage ;;
 esac
 [ $# -eq 3 ] || usage
@@ -200,11 +266,12 @@ chip() {
     next=$((next + 1))
 }
 
-# temp N LABEL MILLIDEGREES [MAX [CRIT]]; fan N LABEL RPM [MIN];
+# temp N LABEL MILLIDEGREES [MAX [CRIT [EMERGENCY]]]; fan N LABEL RPM [MIN];
 # volt N LABEL MILLIVOLTS [MIN MAX]. "" = no label, or no such limit.
 temp() {
     put "temp$1_input" "$3"; [ -z "$2" ] || put "temp$1_label" "$2"
     [ -z "${4:-}" ] || put "temp$1_max" "$4"; [ -z "${5:-}" ] || put "temp$1_crit" "$5"
+    [ -z "${6:-}" ] || put "temp$1_emergency" "$6"
 }
 fan() { put "fan$1_input" "$3"; [ -z "$2" ] || put "fan$1_label" "$2"; [ -z "${4:-}" ] || put "fan$1_min" "$4"; }
 volt() {
@@ -347,6 +414,62 @@ arm-cpu-thermal) # a single-board computer: the SoC's thermal zone only, critica
     no_config
     ;;
 none)
+    no_config
+    ;;
+desktop-today) # an AM5 desktop: Ryzen, a Radeon card, two NVMe drives and a SATA disk
+    chip nct6798 "platform/nct6775.656" platform
+    # The BIOS set bands on the core, 3.3 V and battery inputs; the rest 0/0.
+    volt 0 "" 984 900 1300; volt 1 "" 1008 0 0; volt 2 "" 3392 2976 3632; volt 3 "" 3344 0 0
+    volt 4 "" 1016 0 0; volt 5 "" 736 0 0; volt 6 "" 840 0 0; volt 7 "" 3392 2976 3632; volt 8 "" 3264 2704 3632
+    i=9
+    for v in 1840 1056 1000 1048 936 1880; do volt $i "" $v 0 0; i=$((i + 1)); done
+    # CPU and two case fans turn; fan4 is stopped by its drive at idle;
+    # fan5..fan7 are headers with nothing on them, driven all the same.
+    fan 1 "" 760 0; fan 2 "" 1080 0; fan 3 "" 540 0; fan 4 "" 0 0; fan 5 "" 0 0; fan 6 "" 0 0; fan 7 "" 0 0
+    put pwm1 102; put pwm2 120; put pwm3 77; put pwm4 0; put pwm5 153; put pwm6 153; put pwm7 153
+    for n in 1 2 3 4 5 6 7; do put "pwm${n}_enable" 5; done
+    temp 1 SYSTIN 34000 0; temp 2 CPUTIN 41500 0; temp 3 AUXTIN0 -62000; temp 4 AUXTIN1 127000
+    temp 5 AUXTIN2 26000; temp 6 AUXTIN3 -128000; temp 7 "SMBUSMASTER 0" 48125
+    put intrusion0_alarm 1; put beep_enable 0
+    chip k10temp "pci0000:00/0000:00:18.3" pci
+    temp 1 Tctl 48125
+    temp 3 Tccd1 46250
+    chip amdgpu "pci0000:00/0000:00:03.1/0000:03:00.0" pci
+    volt 0 vddgfx 806
+    fan 1 "" 0; put fan1_min 0; put fan1_max 3300   # zero-RPM mode at idle
+    put pwm1 0; put pwm1_enable 2
+    temp 1 edge 41000 "" 100000 105000; temp 2 junction 43000 "" 110000 115000; temp 3 mem 44000 "" 105000 110000
+    put temp1_crit_hyst -273150
+    put power1_average 9000000; put power1_cap 186000000
+    chip nvme "pci0000:00/0000:00:01.1/0000:01:00.0" pci
+    temp 1 Composite 38850 84850 84850; put temp1_min -273150
+    temp 2 "Sensor 1" 38850 65261850; put temp2_min -273150
+    temp 3 "Sensor 2" 41850 65261850; put temp3_min -273150
+    chip nvme "pci0000:00/0000:00:01.2/0000:02:00.0" pci  # a drive that reports no thresholds
+    temp 1 Composite 36850 65261850; put temp1_min -273150
+    temp 2 "Sensor 1" 36850 65261850; put temp2_min -273150
+    chip drivetemp "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0" scsi
+    temp 1 "" 35000 60000 70000; put temp1_min 0; put temp1_lcrit -5000
+    no_config
+    ;;
+laptop-today) # a ThinkPad of today: Intel processor, NVMe drive, two fans
+    chip thinkpad "platform/thinkpad_hwmon" platform
+    fan 1 "" 2010; fan 2 "" 1890
+    put pwm1 128; put pwm1_enable 2
+    temp 1 CPU 49000; temp 2 GPU 0
+    coretemp 49000
+    sed -i 's/^80000$/100000/' "$hw"/temp*_max   # this generation's max is TjMax
+    chip acpitz "LNXSYSTM:00/LNXSYBUS:00/LNXTHERM:00" acpi
+    temp 1 "" 45000 "" 128000; temp 2 "" 29800 "" 128000
+    chip BAT0 "LNXSYSTM:00/LNXSYBUS:00/PNP0A08:00/device:2f/PNP0C09:00/PNP0C0A:00" acpi
+    volt 0 "" 12452
+    temp 1 "" 29500
+    chip nvme "pci0000:00/0000:00:1c.4/0000:04:00.0" pci
+    temp 1 Composite 36850 80850 84850; put temp1_min -273150
+    temp 2 "Sensor 1" 36850 65261850; put temp2_min -273150
+    temp 3 "Sensor 2" 43850 65261850; put temp3_min -273150
+    chip iwlwifi_1 - -
+    temp 1 "" 38000
     no_config
     ;;
 esac

@@ -1,0 +1,314 @@
+// libzorv.so over real libsensors on the fake trees of today's desktop and
+// laptop (tests/hwmon/trees/make_tree.sh): the catalogue of the sensors beyond
+// the twelve, their reads in one call, a hot GPU or drive past its default, a
+// chip that goes and comes back, and the user's sensors.d label. Each test gets
+// a private mount namespace with a tmpfs over /sys/class.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zorv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string script() {
+    const char* s = std::getenv("ZORV_TREES");
+    return s ? s : "";
+}
+
+std::string run(const std::string& cmd, int* status = nullptr) {
+    std::string out;
+    if (FILE* p = ::popen((cmd + " 2>&1").c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        const int rc = ::pclose(p);
+        if (status) *status = rc;
+    }
+    return out;
+}
+
+std::vector<std::string> split(const std::string& text, char by) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find(by, at)) != std::string::npos; at = end + 1) out.push_back(text.substr(at, end - at));
+    if (at < text.size()) out.push_back(text.substr(at));
+    return out;
+}
+
+// One line of GetSensorCatalog.
+struct Line {
+    std::vector<std::string> f;  // sensor INDEX ID KIND DEVICE NAME LABEL VALUE LIMITS DEFAULT WATCH WHY
+    [[nodiscard]] const std::string& id() const { return f[2]; }
+    [[nodiscard]] const std::string& kind() const { return f[3]; }
+    [[nodiscard]] const std::string& name() const { return f[5]; }
+    [[nodiscard]] const std::string& threshold() const { return f[9]; }
+    [[nodiscard]] const std::string& watch() const { return f[10]; }
+};
+
+class Lib {
+public:
+    explicit Lib(const fs::path& dir) {
+        const char* lib = std::getenv("ZORV_TEST_LIB");
+        if (!lib) return;
+        fs::create_directories(dir);
+        fs::copy_file(lib, dir / "libzorv.so", fs::copy_options::overwrite_existing);
+        handle_ = dlopen((dir / "libzorv.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) return;
+        catalog_ = reinterpret_cast<std::int32_t (*)(char*, std::int32_t)>(dlsym(handle_, "GetSensorCatalog"));
+        read_ = reinterpret_cast<std::int32_t (*)(const std::int32_t*, std::int32_t, std::int32_t*)>(
+            dlsym(handle_, "ReadSensors"));
+        drive_ = reinterpret_cast<std::int32_t (*)(std::int32_t)>(dlsym(handle_, "GetSensorDrive"));
+    }
+    ~Lib() {
+        if (handle_) dlclose(handle_);
+    }
+    Lib(const Lib&) = delete;
+    Lib& operator=(const Lib&) = delete;
+    [[nodiscard]] bool loaded() const { return catalog_ && read_ && drive_; }
+
+    std::vector<Line> catalog() {
+        std::string text(static_cast<std::size_t>(catalog_(nullptr, 0)), '\0');
+        catalog_(text.data(), static_cast<std::int32_t>(text.size()));
+        text.resize(std::strlen(text.c_str()));
+        std::vector<Line> out;
+        for (const auto& l : split(text, '\n')) {
+            Line line{split(l, '\t')};
+            EXPECT_EQ(line.f.size(), 12u) << l;
+            EXPECT_EQ(line.f[0], "sensor") << l;
+            if (line.f.size() == 12) out.push_back(line);
+        }
+        return out;
+    }
+    // Values by index, one call; failed counts the failures it answered.
+    std::vector<std::int32_t> read(const std::vector<std::int32_t>& sensors, int* failed = nullptr) {
+        std::vector<std::int32_t> values(sensors.size(), 7);
+        const int n = read_(sensors.data(), static_cast<std::int32_t>(sensors.size()), values.data());
+        if (failed) *failed = n;
+        return values;
+    }
+    int drive(int sensor) { return drive_(sensor); }
+
+private:
+    void* handle_ = nullptr;
+    std::int32_t (*catalog_)(char*, std::int32_t) = nullptr;
+    std::int32_t (*read_)(const std::int32_t*, std::int32_t, std::int32_t*) = nullptr;
+    std::int32_t (*drive_)(std::int32_t) = nullptr;
+};
+
+class Tree : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(script().empty()) << "ZORV_TREES names make_tree.sh";
+        if (unshare(CLONE_NEWNS) != 0) {
+            if (errno == EPERM) GTEST_SKIP() << "unshare(CLONE_NEWNS) is not permitted here (needs root)";
+            FAIL() << "unshare: " << std::strerror(errno);
+        }
+        ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
+        ASSERT_EQ(mount("zorvextras", "/sys/class", "tmpfs", 0, nullptr), 0) << std::strerror(errno);
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        work = fs::temp_directory_path() / ("zorv-extras-" + std::to_string(getpid()) + "-" + name);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        setenv("ZORV_SOURCE", "hwmon", 1);
+        setenv("XDG_CONFIG_HOME", (work / "xdg").c_str(), 1);
+    }
+    void TearDown() override {
+        if (!work.empty()) fs::remove_all(work);
+    }
+    void makeTree(const std::string& machine) {
+        int status = -1;
+        const std::string out = run(script() + " " + machine + " /sys/class " + (work / "sensors.conf").string(), &status);
+        ASSERT_EQ(status, 0) << out;
+        setenv("ZORV_SENSORS_CONF", (work / "sensors.conf").c_str(), 1);
+    }
+    static void put(const fs::path& p, const std::string& text) {
+        std::ofstream out(p);
+        out << text << "\n";
+        ASSERT_TRUE(out.good()) << p;
+    }
+    fs::path work;
+};
+
+int indexOf(const std::vector<Line>& lines, const std::string& id) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].id() == id) return static_cast<int>(i);
+    ADD_FAILURE() << id << " is not in the catalogue";
+    return -1;
+}
+
+// Velmon's rule for a watched sensor with its default: a temperature at or
+// above it, a fan at or below it (unless its drive stopped it), a voltage
+// outside the band.
+bool warns(const Line& l, std::int32_t value, int drive) {
+    if (value == ZORV_NO_READING || l.watch() != "watch") return false;
+    if (l.kind() == "temp") return value >= std::stod(l.threshold()) * 1000;
+    if (l.kind() == "fan") return drive != 0 && value <= std::stod(l.threshold()) * 1000;
+    const auto dots = l.threshold().find("..");
+    return value <= std::stod(l.threshold().substr(0, dots)) * 1000 ||
+           value >= std::stod(l.threshold().substr(dots + 2)) * 1000;
+}
+
+class EveryMachine : public Tree, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryMachine, TheCatalogueIsWhatTheTreeScriptSaysAndNothingWarnsAtIdle) {
+    const std::string machine = GetParam();
+    ASSERT_NO_FATAL_FAILURE(makeTree(machine));
+    Lib lib(work / "lib");
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    const auto lines = lib.catalog();
+    std::string got;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].f[1], std::to_string(i));
+        got += lines[i].id() + " " + lines[i].watch() + " " + lines[i].threshold() + "\n";
+    }
+    EXPECT_EQ(got, run(script() + " --catalog " + machine));
+
+    // Every sensor in one call: the junk fails (a value no sensor has) or reads, nothing watched warns.
+    std::vector<std::int32_t> all;
+    for (std::size_t i = 0; i < lines.size(); ++i) all.push_back(static_cast<std::int32_t>(i));
+    int failed = -1;
+    const auto values = lib.read(all, &failed);
+    int junkFailed = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (values[i] == ZORV_NO_READING) {
+            EXPECT_EQ(lines[i].watch(), "junk") << lines[i].id() << " fails to read";
+            ++junkFailed;
+        }
+        EXPECT_FALSE(warns(lines[i], values[i], lib.drive(static_cast<int>(i))))
+            << lines[i].id() << " warns at idle: " << values[i];
+    }
+    EXPECT_EQ(failed, junkFailed);
+    EXPECT_GT(junkFailed, machine == "desktop-today" ? 2 : -1) << "the -62, 127 and -128 C inputs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Today, EveryMachine, testing::Values("desktop-today", "laptop-today"),
+                         [](const testing::TestParamInfo<const char*>& m) {
+                             std::string n = m.param;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
+// "FILE VALUE" of the tree script's --gpu-hot and --drive-hot.
+std::pair<std::string, std::string> change(const std::string& option, const std::string& machine) {
+    std::istringstream in(run(script() + " " + option + " " + machine));
+    std::string file, value;
+    in >> file >> value;
+    return {file, value};
+}
+
+TEST_F(Tree, AGpuOrADrivePastItsLimitWarnsAtTheNextReadAndRecovers) {
+    ASSERT_NO_FATAL_FAILURE(makeTree("desktop-today"));
+    Lib lib(work / "lib");
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    const auto lines = lib.catalog();
+    const int gpu = indexOf(lines, "amdgpu-pci-0300/temp1"), drive = indexOf(lines, "nvme-pci-0100/temp1");
+    ASSERT_GE(gpu, 0);
+    ASSERT_GE(drive, 0);
+    EXPECT_EQ(lines[static_cast<std::size_t>(gpu)].name(), "GPU edge");
+    EXPECT_EQ(lines[static_cast<std::size_t>(drive)].name(), "NVMe drive");
+
+    const auto [gpuFile, gpuValue] = change("--gpu-hot", "desktop-today");
+    const auto [driveFile, driveValue] = change("--drive-hot", "desktop-today");
+    ASSERT_TRUE(fs::exists(fs::path("/sys/class") / gpuFile)) << gpuFile;
+    ASSERT_TRUE(fs::exists(fs::path("/sys/class") / driveFile)) << driveFile;
+    put(fs::path("/sys/class") / gpuFile, gpuValue);
+    put(fs::path("/sys/class") / driveFile, driveValue);
+    auto v = lib.read({gpu, drive});
+    EXPECT_EQ(v[0], 104000);
+    EXPECT_EQ(v[1], 86000);
+    EXPECT_TRUE(warns(lines[static_cast<std::size_t>(gpu)], v[0], -1));
+    EXPECT_TRUE(warns(lines[static_cast<std::size_t>(drive)], v[1], -1));
+
+    put(fs::path("/sys/class") / gpuFile, "52000");
+    put(fs::path("/sys/class") / driveFile, "40850");
+    v = lib.read({gpu, drive});
+    EXPECT_FALSE(warns(lines[static_cast<std::size_t>(gpu)], v[0], -1)) << v[0];
+    EXPECT_FALSE(warns(lines[static_cast<std::size_t>(drive)], v[1], -1)) << v[1];
+
+    // The laptop's drive too; it has no GPU to make hot.
+    EXPECT_EQ(change("--gpu-hot", "laptop-today").first, "");
+    EXPECT_EQ(change("--drive-hot", "laptop-today").first, "hwmon/hwmon4/temp1_input");
+}
+
+TEST_F(Tree, FansDrivesAreReadAtTheCall) {
+    ASSERT_NO_FATAL_FAILURE(makeTree("desktop-today"));
+    Lib lib(work / "lib");
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    const auto lines = lib.catalog();
+    const int fan3 = indexOf(lines, "nct6798-isa-0290/fan3"), fan4 = indexOf(lines, "nct6798-isa-0290/fan4");
+    const int gpuFan = indexOf(lines, "amdgpu-pci-0300/fan1"), edge = indexOf(lines, "amdgpu-pci-0300/temp1");
+    EXPECT_EQ(lib.drive(fan3), 77);
+    EXPECT_EQ(lib.drive(fan4), 0) << "stopped by its drive";
+    EXPECT_EQ(lib.drive(gpuFan), 0) << "the card's fan stands still at idle";
+    EXPECT_EQ(lib.drive(edge), -1) << "not a fan";
+    EXPECT_EQ(lib.drive(static_cast<int>(lines.size())), -1);
+    put("/sys/class/hwmon/hwmon0/pwm4", "180");
+    EXPECT_EQ(lib.drive(fan4), 180);
+}
+
+TEST_F(Tree, AChipThatGoesFailsItsSensorsAndIsReadAgainUnderItsIndexWhenBack) {
+    ASSERT_NO_FATAL_FAILURE(makeTree("desktop-today"));
+    Lib lib(work / "lib");
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    const auto lines = lib.catalog();
+    const int gpu = indexOf(lines, "amdgpu-pci-0300/temp1"), drive = indexOf(lines, "nvme-pci-0100/temp1");
+    ASSERT_EQ(lib.read({gpu, drive}), (std::vector<std::int32_t>{41000, 38850}));
+
+    // The card's driver unloads: its hwmon folder goes.
+    const fs::path link = "/sys/class/hwmon/hwmon2";
+    const fs::path target = fs::read_symlink(link);
+    fs::remove(link);
+    int failed = -1;
+    auto v = lib.read({gpu, drive}, &failed);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(v[0], ZORV_NO_READING);
+    EXPECT_EQ(v[1], 38850);
+
+    // Back under another number, hot: the same index reads it.
+    put(fs::path("/sys/class/hwmon") / target / "temp1_input", "99000");
+    fs::create_directory_symlink(target, "/sys/class/hwmon/hwmon9");
+    v = lib.read({gpu, drive}, &failed);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(v[0], 99000);
+    EXPECT_EQ(lib.catalog().size(), lines.size());
+}
+
+TEST_F(Tree, TheUsersSensorsDLabelNamesTheSensor) {
+    ASSERT_NO_FATAL_FAILURE(makeTree("desktop-today"));
+    std::ofstream(work / "sensors.conf") << "chip \"nvme-pci-0200\"\n    label temp1 \"Games SSD\"\n"
+                                            "chip \"nct6798-*\"\n    label fan3 \"Front intake\"\n";
+    Lib lib(work / "lib");
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    const auto lines = lib.catalog();
+    const auto& ssd = lines[static_cast<std::size_t>(indexOf(lines, "nvme-pci-0200/temp1"))];
+    EXPECT_EQ(ssd.name(), "Games SSD");
+    EXPECT_EQ(ssd.f[6], "Games SSD");
+    EXPECT_EQ(ssd.watch(), "show") << "a name changes nothing of the limits";
+    EXPECT_EQ(lines[static_cast<std::size_t>(indexOf(lines, "nct6798-isa-0290/fan3"))].name(), "Front intake");
+    EXPECT_EQ(lines[static_cast<std::size_t>(indexOf(lines, "nvme-pci-0100/temp1"))].name(), "NVMe drive");
+}
+
+TEST_F(Tree, TheLm78BoardAndTheOlderMachinesKeepTheirTwelve) {
+    ASSERT_NO_FATAL_FAILURE(makeTree("lm78"));
+    Lib lib(work / "lib");
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    EXPECT_TRUE(lib.catalog().empty()) << "the 1997 board has nothing beyond its twelve";
+}
+
+}  // namespace
