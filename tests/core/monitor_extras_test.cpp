@@ -297,5 +297,41 @@ TEST(MonitorExtras, PromSamplesCarryChipSensorLabelAndName) {
     EXPECT_NE(text.find("velmon_warning_state 0\n"), std::string::npos);
 }
 
+TEST(MonitorExtras, TheirPageIsAFifthPageOnlyWhereThereAreExtras) {
+    Rig plain;
+    plain.monitor.load();
+    const int disables = plain.tmrMonitor.disables;
+    plain.monitor.pageButtonPressed(4);
+    EXPECT_EQ(plain.view.visible.count({Ctl::PagePanel, 4}), 0U);
+    EXPECT_EQ(plain.tmrMonitor.disables, disables);  // not even paused, as any unknown button
+
+    ExtrasRig r;
+    r.start();
+    r.view.windowVisible = true;
+    r.monitor.pageButtonPressed(4);
+    EXPECT_TRUE(pageShown(r.view, 4));
+    for (int p = 0; p < 4; ++p) EXPECT_FALSE(pageShown(r.view, p)) << p;
+    r.monitor.pageButtonPressed(0);
+    EXPECT_FALSE(pageShown(r.view, 4));
+    EXPECT_TRUE(pageShown(r.view, 0));
+}
+
+TEST(MonitorExtras, OffSilencesAnExtraInWarningAndOnBringsItBack) {
+    ExtrasRig r;
+    r.start();
+    r.gpu(104000);
+    r.tick(10);
+    ASSERT_TRUE(r.state(kGpuEdge).alarm);
+    r.taskbar.menuOff();
+    EXPECT_FALSE(r.tmrWarn.enabled);
+    EXPECT_FALSE(r.tmrMonitor.enabled);
+    EXPECT_EQ(r.monitor.trayRecord().hIcon, TrayImage::Off);
+    r.taskbar.menuOn();
+    r.beeper.order.clear();
+    r.monitor.tmrWarnTick();
+    EXPECT_EQ(r.beeper.order, "sssS");
+    EXPECT_EQ(trayTip(r.monitor.trayRecord()), kTipWarning);
+}
+
 }  // namespace
 }  // namespace velmon::test
