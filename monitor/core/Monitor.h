@@ -274,7 +274,7 @@ private:
     bool todays_ = false;
     ExtraChannels extras_;
     std::vector<char> extraAcked_;  // per extra channel, as acks_ for the twelve
-    std::vector<std::int32_t> extraValues_;
+    std::vector<std::int32_t> extraDue_, extraValues_;  // kept from poll to poll
     AlarmTiming extraTiming_;
     std::function<void(int)> onExtraAcknowledged_;
     std::array<std::optional<int>, kFanCount> drive_{};

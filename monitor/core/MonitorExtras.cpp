@@ -35,14 +35,17 @@ void Monitor::loadExtras() {
 }
 
 void Monitor::pollExtras(ExtraKind kind) {
-    const std::vector<std::int32_t> due = extras_.due(kind);
-    if (due.empty()) return;
-    ports_.sensor.readSensors(due, extraValues_);
+    extras_.due(kind, extraDue_);
+    if (extraDue_.empty()) return;
+    ports_.sensor.readSensors(extraDue_, extraValues_);
     const auto drive = [this](std::int32_t sensor) { return ports_.sensor.sensorDrive(sensor); };
     extras_.take(kind, extraValues_, drive, extraTiming_, elapsed_);
     // As the twelve: a warning that stands is raised again at every read.
     bool warning = false;
-    for (const int c : extras_.dueChannels(kind)) warning = warning || extras_.at(c).state.alarm;
+    for (int c = 0; c < extras_.size() && !warning; ++c) {
+        const ExtraChannel& x = extras_.at(c);
+        warning = x.entry.kind == kind && x.state.watched && x.state.alarm;
+    }
     if (!warning) return;
     ports_.tmrWarn.setEnabled(true);
     showAlarmPage(Page::Sensors);
