@@ -297,6 +297,38 @@ TEST(MonitorExtras, PromSamplesCarryChipSensorLabelAndName) {
     EXPECT_NE(text.find("velmon_warning_state 0\n"), std::string::npos);
 }
 
+TEST(MonitorExtras, NotificationListsTheTwelveFirstThenTheExtrasAndClosesWhenAllAreNormal) {
+    ExtrasRig r;
+    r.start();
+    FakeNotificationsForExtras notices;
+    AlarmNotifier notifier(notices, true);
+    r.sensor.extraValues[kNvme] = 86000;
+    r.tick(10);
+    r.sensor[SensorChannel::CpuTemp] = 99;
+    r.tick(10);
+    ASSERT_TRUE(r.state(kNvme).alarm);
+    ASSERT_TRUE(r.alarm(SensorChannel::CpuTemp));
+    notifier.update(r.monitor.alarms(), r.monitor.readings(), r.monitor.thresholds(), r.monitor.extras());
+    ASSERT_EQ(notices.calls.size(), 1U);
+    const std::string body = notices.calls[0].substr(notices.calls[0].rfind('|') + 1);
+    EXPECT_EQ(body.substr(body.find('\n') + 1), "NVMe drive 86 °C, warning at 84.9 °C or more");
+    EXPECT_EQ(body.rfind("CPU Temperature: ", 0), 0U) << body;
+    EXPECT_EQ(alarmPage(r.monitor.alarms(), r.monitor.extras()), Page::Temp);  // the twelve's page first
+
+    // The twelve normal, the drive still hot: the text follows.
+    r.sensor[SensorChannel::CpuTemp] = 45;
+    r.tick(10);
+    notifier.update(r.monitor.alarms(), r.monitor.readings(), r.monitor.thresholds(), r.monitor.extras());
+    ASSERT_EQ(notices.calls.size(), 2U);
+    EXPECT_EQ(notices.calls[1], std::string("show|") + kTipWarning + "|NVMe drive 86 °C, warning at 84.9 °C or more");
+    r.sensor.extraValues[kNvme] = 50000;
+    r.tick(10);
+    notifier.update(r.monitor.alarms(), r.monitor.readings(), r.monitor.thresholds(), r.monitor.extras());
+    ASSERT_EQ(notices.calls.size(), 3U);
+    EXPECT_EQ(notices.calls[2], "close");
+    EXPECT_FALSE(notifier.shown());
+}
+
 TEST(MonitorExtras, TheirPageIsAFifthPageOnlyWhereThereAreExtras) {
     Rig plain;
     plain.monitor.load();
