@@ -294,7 +294,9 @@ int ZorvSensorPort::readSensors(const std::vector<std::int32_t>& sensors, std::v
 
 std::optional<int> ZorvSensorPort::sensorDrive(std::int32_t sensor) {
     using DriveFn = std::int32_t (*)(std::int32_t);
-    const auto fn = asFunction<DriveFn>(lib_.optionalSymbol("GetSensorDrive"));
+    // Asked at every poll of a fan that reads 0: looked up once.
+    if (sensorDrive_ == nullptr) sensorDrive_ = lib_.optionalSymbol("GetSensorDrive");
+    const auto fn = asFunction<DriveFn>(sensorDrive_);
     if (fn == nullptr || sensor < 0) return std::nullopt;
     const std::int32_t duty = fn(sensor);
     if (duty < 0 || duty > 255) return std::nullopt;

@@ -88,6 +88,7 @@ private:
     std::array<void*, 5> texts_{};
     ReadFn clock_ = nullptr;
     void* readSensors_ = nullptr;
+    void* sensorDrive_ = nullptr;
 };
 
 // libzorvahd.so.
