@@ -22,9 +22,8 @@ void Monitor::loadExtras() {
     extraAcked_.assign(at(extras_.size()), 0);
     ports_.view.extrasChanged(extras_, -1);
     if (extras_.empty()) return;
-    // The first reading, as the twelve have theirs at load: its warnings
-    // start the on-delay and only raise.
-    elapsed_ = 0;
+    // The first reading, as the twelve have theirs at load: every flag is
+    // clear, so it only raises, and it starts the on-delay.
     for (const ExtraKind kind : {ExtraKind::Fan, ExtraKind::Temp, ExtraKind::Volt}) {
         const std::vector<std::int32_t> due = extras_.due(kind);
         if (due.empty()) continue;
