@@ -82,6 +82,11 @@ public:
     [[nodiscard]] bool extraAcknowledged(int channel) const;
     // Told of each extra channel the user acknowledged, for the warning log.
     void setOnExtraAcknowledged(std::function<void(int)> heard) { onExtraAcknowledged_ = std::move(heard); }
+    // Told of each read of a watched extra channel: its reading, or nothing
+    // when it has none (a failed read).
+    void setOnExtraReading(std::function<void(int, std::optional<float>)> heard) {
+        onExtraReading_ = std::move(heard);
+    }
     // The extras' on-delay and deadband: the user's stored timing, else
     // today's, since extras exist only on machines of today (or in the sim).
     [[nodiscard]] const AlarmTiming& extraTiming() const { return extraTiming_; }
@@ -277,6 +282,9 @@ private:
     std::vector<std::int32_t> extraDue_, extraValues_;  // kept from poll to poll
     AlarmTiming extraTiming_;
     std::function<void(int)> onExtraAcknowledged_;
+    std::function<void(int, std::optional<float>)> onExtraReading_;
+    // Passes each watched extra of a kind, as just read, to onExtraReading_.
+    void recordExtras(ExtraKind kind);
     std::array<std::optional<int>, kFanCount> drive_{};
     std::array<bool, kFanCount> stoppedShown_{};
     std::array<SampleHold, kChannelCount> holds_{};

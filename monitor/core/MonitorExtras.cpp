@@ -30,6 +30,15 @@ void Monitor::loadExtras() {
         ports_.sensor.readSensors(due, extraValues_);
         const auto drive = [this](std::int32_t sensor) { return ports_.sensor.sensorDrive(sensor); };
         if (extras_.take(kind, extraValues_, drive, extraTiming_, 0)) ports_.tmrWarn.setEnabled(true);
+        recordExtras(kind);
+    }
+}
+
+void Monitor::recordExtras(ExtraKind kind) {
+    if (!onExtraReading_) return;
+    for (int c = 0; c < extras_.size(); ++c) {
+        const ExtraChannel& x = extras_.at(c);
+        if (x.entry.kind == kind && x.state.watched) onExtraReading_(c, x.state.reading);
     }
 }
 
@@ -39,6 +48,7 @@ void Monitor::pollExtras(ExtraKind kind) {
     ports_.sensor.readSensors(extraDue_, extraValues_);
     const auto drive = [this](std::int32_t sensor) { return ports_.sensor.sensorDrive(sensor); };
     extras_.take(kind, extraValues_, drive, extraTiming_, elapsed_);
+    recordExtras(kind);
     // As the twelve: a warning that stands is raised again at every read.
     bool warning = false;
     for (int c = 0; c < extras_.size() && !warning; ++c) {

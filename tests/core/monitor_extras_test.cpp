@@ -5,6 +5,7 @@
 
 #include "AlarmNotice.h"
 #include "Fakes.h"
+#include "History.h"
 #include "MetricsExport.h"
 #include "Texts.h"
 #include "WarningLog.h"
@@ -327,6 +328,49 @@ TEST(MonitorExtras, NotificationListsTheTwelveFirstThenTheExtrasAndClosesWhenAll
     ASSERT_EQ(notices.calls.size(), 3U);
     EXPECT_EQ(notices.calls[2], "close");
     EXPECT_FALSE(notifier.shown());
+}
+
+TEST(MonitorExtras, HistoryHearsEachReadOfAWatchedExtraAndAGapForAFailedOne) {
+    ExtrasRig r;
+    std::vector<std::pair<int, std::optional<float>>> heard;
+    r.monitor.setOnExtraReading([&heard](int c, std::optional<float> v) { heard.emplace_back(c, v); });
+    r.start();
+    // At load: the fan, then the two watched temperatures; never the shown or the junk.
+    ASSERT_EQ(heard.size(), 3U);
+    EXPECT_EQ(heard[0], (std::pair<int, std::optional<float>>{kGpuFan, 0.0F}));
+    EXPECT_EQ(heard[2], (std::pair<int, std::optional<float>>{kNvme, 41.85F}));
+    heard.clear();
+    r.sensor.extraValues.erase(kNvme);
+    r.tick(5);
+    EXPECT_EQ(heard.size(), 3U);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), std::pair<int, std::optional<float>>{kNvme, std::nullopt}),
+              heard.end());
+}
+
+TEST(MonitorExtras, HistoryKeepsAnExtraByItsIdAcrossARunWithOtherSensors) {
+    ExtrasRig r;
+    r.start();
+    const auto nvme = extraHistoryChannel(r.monitor.extras().at(kNvme));
+    const auto gpu = extraHistoryChannel(r.monitor.extras().at(kGpuEdge));
+    ASSERT_TRUE(nvme && gpu);
+    EXPECT_EQ(nvme->key, "nvme-pci-0100/temp1");
+    EXPECT_EQ(nvme->caption, "NVMe drive");
+    EXPECT_EQ(nvme->unit, "°C");
+    EXPECT_EQ(extraHistoryChannel(r.monitor.extras().at(kGpuFan))->unit, "RPM");
+
+    std::vector<HistoryChannel> before = boardHistoryChannels();
+    before.push_back(*gpu);
+    before.push_back(*nvme);
+    History h(before);
+    h.add(13, 1797149411, 86.0F);
+    const std::string bytes = h.save();
+    // The next run watches the drive only, and the GPU no longer.
+    std::vector<HistoryChannel> after = boardHistoryChannels();
+    after.push_back(*nvme);
+    History back(after);
+    ASSERT_EQ(back.load(platform::ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())),
+              History::Load::Loaded);
+    EXPECT_EQ(back.readingAt(12, 1797149411), 86.0F);
 }
 
 TEST(MonitorExtras, TheirPageIsAFifthPageOnlyWhereThereAreExtras) {
