@@ -10,6 +10,19 @@ struct ConstSensor : SensorPort {
     std::int16_t read(SensorChannel c) override { return values[static_cast<std::size_t>(c)]; }
     void text(DmiText, TextBuffer& b) override { b.fill('\0'); }
     std::int16_t mbClock() override { return 0; }
+    // Sensors beyond the twelve: a catalogue and each one's constant value
+    // by index; none unless a bench sets them.
+    std::string catalog;
+    std::vector<std::int32_t> extraValues;
+    std::optional<std::string> sensorCatalog() override {
+        if (catalog.empty()) return std::nullopt;
+        return catalog;
+    }
+    int readSensors(const std::vector<std::int32_t>& sensors, std::vector<std::int32_t>& out) override {
+        out.resize(sensors.size());
+        for (std::size_t i = 0; i < sensors.size(); ++i) out[i] = extraValues[static_cast<std::size_t>(sensors[i])];
+        return 0;
+    }
 };
 struct NullCpu : CpuDataPort {
     std::int32_t writeCpuInfoIntoRegistry() override { return 1; }

@@ -22,15 +22,42 @@ std::vector<float> thresholdLines(const WarningThresholds& t, int c) {
     return {t.volDn[at(i)], t.volUp[at(i)]};
 }
 
+// An extra sensor's threshold lines, found by its ID; none when it has none now.
+std::vector<float> extraThresholdLines(const ExtraChannels& extras, const std::string& id) {
+    const int i = extras.find(id);
+    if (i < 0 || !extras.at(i).state.threshold) return {};
+    const ExtraThreshold& t = *extras.at(i).state.threshold;
+    switch (extras.at(i).entry.kind) {
+    case ExtraKind::Fan: return {t.lower};
+    case ExtraKind::Temp: return {t.upper};
+    case ExtraKind::Volt: return {t.lower, t.upper};
+    case ExtraKind::Other: break;
+    }
+    return {};
+}
+
 }  // namespace
 
-// The memory is taken here, once; nothing is added while Velmon runs.
+// The memory is taken here, and again once at start for the extra sensors
+// watched then; nothing is added while Velmon runs.
 HistoryKeeping::HistoryKeeping() : history_(boardHistoryChannels()) {}
 
 HistoryKeeping::~HistoryKeeping() = default;
 
 void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& tray, InstanceBeacon& beacon,
                            std::function<void(const std::string&)> report) {
+    // The sensors beyond the twelve watched now get channels of their own,
+    // keyed by their IDs, so the file gives each its history back.
+    std::vector<HistoryChannel> channels = boardHistoryChannels();
+    const ExtraChannels& extras = core.extras();
+    for (int i = 0; i < extras.size(); ++i) {
+        if (!extras.at(i).state.watched) continue;
+        if (const auto h = extraHistoryChannel(extras.at(i))) {
+            extraChannels_.emplace(h->key, static_cast<int>(channels.size()));
+            channels.push_back(*h);
+        }
+    }
+    if (!extraChannels_.empty()) history_ = History(std::move(channels));
     file_.emplace(warningLogFolder(), std::move(report));
     file_->load(history_);
     kept_ = history_.revision();
@@ -38,12 +65,21 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
     core.setOnReading([this](SensorChannel channel, std::optional<float> value) {
         feed_->reading(static_cast<int>(channel), value);
     });
+    // A sensor watched only later, or come with a new catalogue, has no channel.
+    core.setOnExtraReading([this, &core](int channel, std::optional<float> value) {
+        const auto it = extraChannels_.find(core.extras().at(channel).entry.id);
+        if (it != extraChannels_.end()) feed_->reading(it->second, value);
+    });
     saver_.setInterval(kSaveEvery);
     QObject::connect(&saver_, &QTimer::timeout, [this] { save(); });
     saver_.start();
     beacon.setOnExportHistory([this](const std::string& path) { return exportHistoryCsv(history_, path); });
     window_ = std::make_unique<window::HistoryWindow>(
-        history_, [&core](int c) { return thresholdLines(core.thresholds(), c); });
+        history_, [this, &core](int c) {
+            if (c >= kChannelCount && c < history_.channelCount())
+                return extraThresholdLines(core.extras(), history_.channel(c).key);
+            return thresholdLines(core.thresholds(), c);
+        });
     tray.setOnHistory([this] {
         window_->showChannel(window_->isVisible() ? window_->channel() : static_cast<int>(SensorChannel::CpuTemp));
     });

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@ private:
     QTimer saver_;
     std::unique_ptr<window::HistoryWindow> window_;
     std::optional<std::uint64_t> kept_;  // the revision in the file
+    std::map<std::string, int> extraChannels_;  // a watched extra's ID: its history channel
 };
 
 }  // namespace velmon::app

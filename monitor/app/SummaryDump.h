@@ -45,6 +45,8 @@ public:
     void showWindow() override { inner_.showWindow(); }
     void hideWindow() override { inner_.hideWindow(); }
     void setTopmost(bool topmost) override { inner_.setTopmost(topmost); }
+    // Passed on, and each watched extra noted as "extra ID = value, threshold[, alarm]".
+    void extrasChanged(const ExtraChannels& extras, int channel) override;
 
     // Notes the tooltip of every record the tray port is given.
     void noteTray(const TrayIconRecord& record);

@@ -208,7 +208,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     window::QtTimer tmrWarn(700, [&events, &monitor, &alarmNotice, &afterAlertTick] {
         if (!events) return;
         events->tmrWarnTick();
-        if (alarmNotice && monitor) alarmNotice->update(monitor->alarms(), monitor->readings(), monitor->thresholds());
+        if (alarmNotice && monitor) alarmNotice->update(monitor->alarms(), monitor->readings(), monitor->thresholds(), monitor->extras());
         if (afterAlertTick) afterAlertTick();
     });
     window::CanberraPlayer sounds;
@@ -272,6 +272,9 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     core.setOnAcknowledged([&warningRecorder, &core](SensorChannel channel) {
         warningRecorder.acknowledged(channel, core.readings(), core.thresholds());
     });
+    core.setOnExtraAcknowledged([&warningRecorder, &core](int channel) {
+        warningRecorder.acknowledgedExtra(core.extras().at(channel));
+    });
     window::QtTimer shelfTimer(10000, [&taskbar] { taskbar.shelfTick(); });
     taskbar.setShelfClock(&wallClock, &shelfTimer);
     taskbar.setOnShelf([&warningRecorder](std::optional<WallTime> until) { warningRecorder.offUntil(until); });
@@ -318,7 +321,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
                                 });
     core.setSensorNotices(&sensorNotices);
     notifications.setOnActivated([&taskbar, &core] {
-        if (const auto page = alarmPage(core.alarms())) taskbar.alarmNoticeActivated(*page);
+        if (const auto page = alarmPage(core.alarms(), core.extras())) taskbar.alarmNoticeActivated(*page);
         else taskbar.showWindowRequested();
     });
     notifications.setOnAcknowledge([trayEvents] { trayEvents->menuAcknowledge(); });
@@ -329,7 +332,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     afterAlertTick = [&warningRecorder, &core, &endNotifications, notificationsWanted] {
         std::array<bool, kChannelCount> noReading{};
         for (int c = 0; c < kChannelCount; ++c) noReading[static_cast<std::size_t>(c)] = core.health().failed(static_cast<SensorChannel>(c));
-        const auto ended = warningRecorder.update(core.alarms(), core.readings(), core.thresholds(), noReading);
+        auto ended = warningRecorder.update(core.alarms(), core.readings(), core.thresholds(), noReading);
+        for (std::string& text : warningRecorder.updateExtras(core.extras())) ended.push_back(std::move(text));
         if (ended.empty() || !notificationsWanted) return;
         std::string more;
         for (std::size_t i = 1; i < ended.size(); ++i) more += (i > 1 ? "\n" : "") + ended[i];

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ExtraSensors.h"
 #include "Texts.h"
 
 namespace velmon {
@@ -63,13 +64,53 @@ std::optional<Page> alarmPage(const AlarmState& alarms) {
 
 void AlarmNotifier::update(const AlarmState& alarms, const ChannelReadings& readings,
                            const WarningThresholds& thresholds) {
-    if (!enabled_ || alarms.flags == shown_.flags) return;
-    if (alarms.any()) {
-        port_.show(kTipWarning, alarmBody(alarms, readings, thresholds));
+    update(alarms, readings, thresholds, ExtraChannels{});
+}
+
+std::optional<Page> alarmPage(const AlarmState& alarms, const ExtraChannels& extras) {
+    if (const auto page = alarmPage(alarms)) return page;
+    if (extras.anyAlarm()) return Page::Sensors;
+    return std::nullopt;
+}
+
+std::string extraAlarmLine(const ExtraChannel& channel) {
+    std::string line = channel.name() + " " + extraValueText(channel);
+    const std::string threshold = extraThresholdText(channel);
+    if (threshold.empty()) return line;
+    switch (channel.entry.kind) {
+    case ExtraKind::Fan: return line + ", warning at " + threshold + " or less";
+    case ExtraKind::Temp: return line + ", warning at " + threshold + " or more";
+    case ExtraKind::Volt: return line + ", warning outside " + threshold;
+    case ExtraKind::Other: break;
+    }
+    return line;
+}
+
+std::string alarmBody(const AlarmState& alarms, const ChannelReadings& readings,
+                      const WarningThresholds& thresholds, const ExtraChannels& extras) {
+    std::string body = alarmBody(alarms, readings, thresholds);
+    for (int c = 0; c < extras.size(); ++c) {
+        if (!extras.at(c).state.alarm) continue;
+        if (!body.empty()) body += '\n';
+        body += extraAlarmLine(extras.at(c));
+    }
+    return body;
+}
+
+void AlarmNotifier::update(const AlarmState& alarms, const ChannelReadings& readings,
+                           const WarningThresholds& thresholds, const ExtraChannels& extras) {
+    if (!enabled_) return;
+    std::vector<std::string> warning;
+    for (int c = 0; c < extras.size(); ++c)
+        if (extras.at(c).state.alarm) warning.push_back(extras.at(c).entry.id);
+    if (alarms.flags == shown_.flags && warning == shownExtras_) return;
+    if (alarms.any() || !warning.empty()) {
+        port_.show(kTipWarning, alarmBody(alarms, readings, thresholds, extras));
     } else {
         port_.close();
     }
     shown_ = alarms;
+    shownExtras_ = std::move(warning);
 }
 
 }  // namespace velmon

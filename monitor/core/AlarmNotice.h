@@ -5,10 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "MonitorState.h"
 
 namespace velmon {
+
+class ExtraChannels;
+struct ExtraChannel;
 
 class NotificationPort {
 public:
@@ -30,6 +34,14 @@ std::string alarmBody(const AlarmState& alarms, const ChannelReadings& readings,
                       const WarningThresholds& thresholds);
 // The page of the first channel in warning; nothing in the normal state.
 std::optional<Page> alarmPage(const AlarmState& alarms);
+// The same with the sensors beyond the twelve: their page when only they warn.
+std::optional<Page> alarmPage(const AlarmState& alarms, const ExtraChannels& extras);
+// "GPU edge 104 °C, warning at 100 °C or more": an extra sensor by the name
+// the user knows, with its reading.
+std::string extraAlarmLine(const ExtraChannel& channel);
+// The twelve's lines, then one per extra channel in warning.
+std::string alarmBody(const AlarmState& alarms, const ChannelReadings& readings,
+                      const WarningThresholds& thresholds, const ExtraChannels& extras);
 
 // Follows the alarm flags after each alert tick: one notification when the
 // warning state begins, its text replaced when the channels in warning
@@ -41,12 +53,16 @@ public:
 
     void update(const AlarmState& alarms, const ChannelReadings& readings,
                 const WarningThresholds& thresholds);
-    [[nodiscard]] bool shown() const { return shown_.any(); }
+    // The same, the extra sensors in warning named too.
+    void update(const AlarmState& alarms, const ChannelReadings& readings,
+                const WarningThresholds& thresholds, const ExtraChannels& extras);
+    [[nodiscard]] bool shown() const { return shown_.any() || !shownExtras_.empty(); }
 
 private:
     NotificationPort& port_;
     bool enabled_;
     AlarmState shown_;  // the channels the notification names
+    std::vector<std::string> shownExtras_;  // and the extras', by ID
 };
 
 }  // namespace velmon

@@ -99,7 +99,44 @@ void family(std::string& out, const ExportSnapshot& s, const char* name, const c
     }
 }
 
+// The four labels of an extra sensor, escaped as the format asks.
+void extraSampleStart(std::string& out, const char* name, const ExtraSample& e) {
+    out += name;
+    const std::pair<const char*, const std::string*> labels[] = {
+        {"chip", &e.chip}, {"sensor", &e.sensor}, {"label", &e.label}, {"name", &e.name}};
+    char sep = '{';
+    for (const auto& [key, value] : labels) {
+        out += sep;
+        out += key;
+        out += "=\"";
+        appendLabelValue(out, *value);
+        out += '"';
+        sep = ',';
+    }
+    out += "} ";
+}
+
+void extraReadings(std::string& out, const ExportSnapshot& s, ExtraSample::Unit unit, const char* name,
+                   const char* help) {
+    bool any = false;
+    for (const ExtraSample& e : s.extras) {
+        if (e.unit != unit || !e.reading) continue;
+        if (!any) header(out, name, help);
+        any = true;
+        extraSampleStart(out, name, e);
+        out += singleText(*e.reading);
+        out += '\n';
+    }
+}
+
 }  // namespace
+
+bool ExportSnapshot::inWarning() const {
+    if (alarms.any()) return true;
+    for (const ExtraSample& e : extras)
+        if (e.alarm) return true;
+    return false;
+}
 
 bool ExportSnapshot::present(SensorChannel channel) const {
     return ChannelWatch{fans, ChannelPresence{measurable}}.watched(channel);
@@ -153,8 +190,22 @@ void appendExposition(const ExportSnapshot& s, std::string& out) {
            "channel", channels, 0, kChannelCount, Only::Present,
            [&](int i) { return static_cast<std::int64_t>(s.readFailures[at(i)]); }, "counter");
 
+    if (!s.extras.empty()) {
+        extraReadings(out, s, ExtraSample::Unit::Celsius, "velmon_sensor_temperature_celsius",
+                      "Temperature of a watched sensor beyond the fixed channels, in degrees Celsius.");
+        extraReadings(out, s, ExtraSample::Unit::Rpm, "velmon_sensor_fan_speed_rpm",
+                      "Speed of a watched fan beyond the fixed channels, in revolutions per minute.");
+        extraReadings(out, s, ExtraSample::Unit::Volts, "velmon_sensor_voltage_volts",
+                      "Voltage of a watched sensor beyond the fixed channels, in volts.");
+        header(out, "velmon_sensor_alarm", "1 while the watched sensor beyond the fixed channels is in warning, else 0.");
+        for (const ExtraSample& e : s.extras) {
+            extraSampleStart(out, "velmon_sensor_alarm", e);
+            out += e.alarm ? '1' : '0';
+            out += '\n';
+        }
+    }
     header(out, "velmon_warning_state", "1 while any channel is in warning, else 0.");
-    sample(out, "velmon_warning_state", nullptr, {}, std::int64_t{s.alarms.any() ? 1 : 0});
+    sample(out, "velmon_warning_state", nullptr, {}, std::int64_t{s.inWarning() ? 1 : 0});
     header(out, "velmon_monitoring", "0 while monitoring is switched off from the tray menu, else 1.");
     sample(out, "velmon_monitoring", nullptr, {}, std::int64_t{s.monitoring ? 1 : 0});
     header(out, "velmon_last_reading_timestamp_seconds", "Unix time of the last reading of the sensors.");

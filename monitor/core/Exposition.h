@@ -5,11 +5,26 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "MonitorState.h"
 
 namespace velmon {
+
+// A watched sensor beyond the twelve: where it is, what the user calls it,
+// its reading now and whether it warns.
+struct ExtraSample {
+    enum class Unit { Celsius, Rpm, Volts };
+    Unit unit = Unit::Celsius;
+    std::string chip;    // as libsensors names it: "nvme-pci-0100"
+    std::string sensor;  // "temp1"
+    std::string label;   // the driver's: "Composite"
+    std::string name;    // as the user knows it: "NVMe drive"
+    std::optional<float> reading;  // nothing: no reading, no sample
+    bool alarm = false;
+};
 
 struct ExportSnapshot {
     ChannelReadings readings;
@@ -26,7 +41,11 @@ struct ExportSnapshot {
     bool monitoring = true;           // false while switched Off
     std::int64_t lastReadingMs = 0;   // Unix time of the last reading, milliseconds
     std::string version;
+    // The watched sensors beyond the twelve, in the catalogue's order.
+    std::vector<ExtraSample> extras;
 
+    // Any channel or extra sensor in warning.
+    [[nodiscard]] bool inWarning() const;
     // Present for the export: measurable and, for a fan, configured.
     [[nodiscard]] bool present(SensorChannel channel) const;
     // Present and read: a reading to export.

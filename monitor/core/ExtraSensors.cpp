@@ -277,20 +277,30 @@ std::vector<int> ExtraChannels::dueChannels(ExtraKind kind) const {
 
 std::vector<std::int32_t> ExtraChannels::due(ExtraKind kind) const {
     std::vector<std::int32_t> out;
-    for (int i : dueChannels(kind)) out.push_back(channels_[static_cast<std::size_t>(i)].entry.index);
+    due(kind, out);
     return out;
+}
+
+void ExtraChannels::due(ExtraKind kind, std::vector<std::int32_t>& out) const {
+    out.clear();
+    for (const ExtraChannel& c : channels_)
+        if (c.entry.kind == kind && c.state.watched) out.push_back(c.entry.index);
 }
 
 bool ExtraChannels::take(ExtraKind kind, const std::vector<std::int32_t>& values,
                          const std::function<std::optional<int>(std::int32_t)>& drive, const AlarmTiming& timing,
                          int elapsed) {
-    const std::vector<int> which = dueChannels(kind);
     bool rose = false;
-    for (std::size_t n = 0; n < which.size() && n < values.size(); ++n) {
-        ExtraChannel& c = channels_[static_cast<std::size_t>(which[n])];
+    // The channels of due(kind), in its order, without a list of its own: this runs at every poll.
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < channels_.size() && n < values.size(); ++i) {
+        if (channels_[i].entry.kind != kind || !channels_[i].state.watched) continue;
+        ExtraChannel& c = channels_[i];
+        const int index = static_cast<int>(i);
+        const std::int32_t value = values[n++];
         const ExtraState before = c.state;
         const bool wasUp = c.state.alarm;
-        if (values[n] == kFailedRead) {
+        if (value == kFailedRead) {
             // No reading is no verdict: the alarm stands as it was, the rules start afresh.
             c.state.reading.reset();
             c.state.stopped = false;
@@ -298,7 +308,7 @@ bool ExtraChannels::take(ExtraKind kind, const std::vector<std::int32_t>& values
             c.hold.reset();
             c.delay.reset();
         } else {
-            const float v = static_cast<float>(values[n]) / 1000.0F;
+            const float v = static_cast<float>(value) / 1000.0F;
             const std::optional<int> driveNow =
                 kind == ExtraKind::Fan && v < 0.5F && drive ? drive(c.entry.index) : std::nullopt;
             bool implausible = false;
@@ -326,7 +336,7 @@ bool ExtraChannels::take(ExtraKind kind, const std::vector<std::int32_t>& values
             }
         }
         rose = rose || (c.state.alarm && !wasUp);
-        if (!(c.state == before)) changed(which[n]);
+        if (!(c.state == before)) changed(index);
     }
     return rose;
 }

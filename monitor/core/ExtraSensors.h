@@ -119,6 +119,8 @@ public:
     [[nodiscard]] int find(std::string_view id) const;
     // The library's handles of the watched channels of a kind: one ReadSensors.
     [[nodiscard]] std::vector<std::int32_t> due(ExtraKind kind) const;
+    // The same into out, whose room is kept from poll to poll.
+    void due(ExtraKind kind, std::vector<std::int32_t>& out) const;
     // The indexes of those channels, in the same order as due().
     [[nodiscard]] std::vector<int> dueChannels(ExtraKind kind) const;
 

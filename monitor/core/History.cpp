@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "AlarmNotice.h"
+#include "ExtraSensors.h"
 #include "LocalTime.h"
 #include "MonitorState.h"
 
@@ -48,6 +49,21 @@ std::vector<HistoryChannel> boardHistoryChannels() {
         list.push_back(std::move(h));
     }
     return list;
+}
+
+std::optional<HistoryChannel> extraHistoryChannel(const ExtraChannel& channel) {
+    // The history file keeps keys of up to 64 bytes.
+    if (channel.entry.id.empty() || channel.entry.id.size() > 64) return std::nullopt;
+    HistoryChannel h;
+    h.key = channel.entry.id;
+    h.caption = channel.name();
+    switch (channel.entry.kind) {
+    case ExtraKind::Fan: h.unit = "RPM"; h.scale = 1; break;
+    case ExtraKind::Temp: h.unit = "°C"; h.scale = 10; break;
+    case ExtraKind::Volt: h.unit = "V"; h.scale = 100; break;
+    case ExtraKind::Other: return std::nullopt;
+    }
+    return h;
 }
 
 History::History(std::vector<HistoryChannel> channels) : channels_(std::move(channels)), stores_(channels_.size()) {

@@ -38,6 +38,11 @@ struct HistoryChannel {
 // The system's twelve channels, in their order.
 std::vector<HistoryChannel> boardHistoryChannels();
 
+struct ExtraChannel;
+// A sensor beyond the twelve, keyed by its ID (which never looks like one of
+// the twelve's keys); nothing when the ID is too long for the file's key.
+std::optional<HistoryChannel> extraHistoryChannel(const ExtraChannel& channel);
+
 class History {
 public:
     static constexpr int kHourSlots = 3600;     // one per second

@@ -230,6 +230,58 @@ bool ZorvSensorPort::reloadSensors() {
     return true;
 }
 
+std::optional<std::string> ZorvSensorPort::sensorCatalog() {
+    using CatalogFn = std::int32_t (*)(char*, std::int32_t);
+    const auto fn = asFunction<CatalogFn>(lib_.optionalSymbol("GetSensorCatalog"));
+    if (fn == nullptr) return std::nullopt;
+    // As GetSensorList: the catalogue may grow between the two calls.
+    std::int32_t need = fn(nullptr, 0);
+    for (int attempt = 0; attempt < 3 && need > 0; ++attempt) {
+        std::string text(static_cast<std::size_t>(need) + 256, '\0');
+        const std::int32_t size = static_cast<std::int32_t>(text.size());
+        const std::int32_t now = fn(text.data(), size);
+        if (now <= 0) return std::nullopt;
+        if (now <= size) {
+            text.back() = '\0';
+            text.resize(std::char_traits<char>::length(text.c_str()));
+            return text;
+        }
+        need = now;
+    }
+    return std::nullopt;
+}
+
+int ZorvSensorPort::readSensors(const std::vector<std::int32_t>& sensors, std::vector<std::int32_t>& values) {
+    using ReadSensorsFn = std::int32_t (*)(const std::int32_t*, std::int32_t, std::int32_t*);
+    // Looked up once: it runs at every poll of a group with extras.
+    if (readSensors_ == nullptr) readSensors_ = lib_.optionalSymbol("ReadSensors");
+    const auto fn = asFunction<ReadSensorsFn>(readSensors_);
+    if (fn == nullptr || sensors.size() > static_cast<std::size_t>(INT32_MAX))
+        return SensorPort::readSensors(sensors, values);
+    // Failed until the library says otherwise: a value it leaves unwritten is no reading.
+    values.assign(sensors.size(), INT32_MIN);
+    if (sensors.empty()) return 0;
+    const std::int32_t failed = fn(sensors.data(), static_cast<std::int32_t>(sensors.size()), values.data());
+    if (failed < 0) {
+        values.assign(sensors.size(), INT32_MIN);
+        return static_cast<int>(sensors.size());
+    }
+    int count = 0;
+    for (const std::int32_t v : values) count += v == INT32_MIN ? 1 : 0;
+    return count;
+}
+
+std::optional<int> ZorvSensorPort::sensorDrive(std::int32_t sensor) {
+    using DriveFn = std::int32_t (*)(std::int32_t);
+    // Asked at every poll of a fan that reads 0: looked up once.
+    if (sensorDrive_ == nullptr) sensorDrive_ = lib_.optionalSymbol("GetSensorDrive");
+    const auto fn = asFunction<DriveFn>(sensorDrive_);
+    if (fn == nullptr || sensor < 0) return std::nullopt;
+    const std::int32_t duty = fn(sensor);
+    if (duty < 0 || duty > 255) return std::nullopt;
+    return static_cast<int>(duty);
+}
+
 ZorvAhdCpuDataPort::ZorvAhdCpuDataPort(Prompter& prompter, FatalHandler fatal, std::string directory)
     : lib_("libzorvahd.so", std::move(directory), prompter, std::move(fatal)) {}
 

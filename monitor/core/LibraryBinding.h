@@ -72,6 +72,11 @@ public:
     // known and the machine is taken for the board.
     std::optional<int> fanDrive(int fan) override;
     bool todaysMachine() override;
+    // GetSensorCatalog, ReadSensors and GetSensorDrive, optional: without
+    // them there are no sensors beyond the twelve.
+    std::optional<std::string> sensorCatalog() override;
+    int readSensors(const std::vector<std::int32_t>& sensors, std::vector<std::int32_t>& values) override;
+    std::optional<int> sensorDrive(std::int32_t sensor) override;
 
 private:
     // GetSourceError's result and text.
@@ -81,6 +86,8 @@ private:
     std::array<ReadFn, kChannelCount> reads_{};
     std::array<void*, 5> texts_{};
     ReadFn clock_ = nullptr;
+    void* readSensors_ = nullptr;
+    void* sensorDrive_ = nullptr;
 };
 
 // libzorvahd.so.

@@ -71,6 +71,7 @@ ExportSnapshot MetricsExporter::snapshot() {
         s.readFailures[static_cast<std::size_t>(c)] = monitor_.health().failures(channel);
     }
     s.monitoring = monitoringOn_ ? monitoringOn_() : true;
+    s.extras = extraSamples(monitor_.extras());
     s.lastReadingMs = lastReadingMs_;
     s.version = version_;
     return s;
@@ -78,7 +79,7 @@ ExportSnapshot MetricsExporter::snapshot() {
 
 void MetricsExporter::publish() {
     const ExportSnapshot s = snapshot();
-    publishedWarning_ = s.alarms.any();
+    publishedWarning_ = s.inWarning();
     publishedOn_ = s.monitoring;
     appendExposition(s, text_);
     if (publish_) publish_(text_);
@@ -105,7 +106,32 @@ void MetricsExporter::afterTick() {
 void MetricsExporter::afterEvent() {
     if (!started_) return;
     const bool on = monitoringOn_ ? monitoringOn_() : true;
-    if (monitor_.alarms().any() != publishedWarning_ || on != publishedOn_) publish();
+    if (monitor_.inWarning() != publishedWarning_ || on != publishedOn_) publish();
+}
+
+std::vector<ExtraSample> extraSamples(const ExtraChannels& extras) {
+    std::vector<ExtraSample> out;
+    for (int i = 0; i < extras.size(); ++i) {
+        const ExtraChannel& c = extras.at(i);
+        if (!c.state.watched) continue;
+        ExtraSample e;
+        switch (c.entry.kind) {
+        case ExtraKind::Fan: e.unit = ExtraSample::Unit::Rpm; break;
+        case ExtraKind::Temp: e.unit = ExtraSample::Unit::Celsius; break;
+        case ExtraKind::Volt: e.unit = ExtraSample::Unit::Volts; break;
+        case ExtraKind::Other: continue;
+        }
+        // "nvme-pci-0100/temp1": the chip, then the feature.
+        const std::size_t slash = c.entry.id.rfind('/');
+        e.chip = slash == std::string::npos ? c.entry.id : c.entry.id.substr(0, slash);
+        e.sensor = slash == std::string::npos ? std::string() : c.entry.id.substr(slash + 1);
+        e.label = c.entry.label;
+        e.name = c.name();
+        e.reading = c.state.reading;
+        e.alarm = c.state.alarm;
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 // ---- Where the file goes -----------------------------------------------------

@@ -69,6 +69,9 @@ private:
     MonitorListener& listener_;
 };
 
+// The watched extra sensors as velmon.prom carries them.
+std::vector<ExtraSample> extraSamples(const ExtraChannels& extras);
+
 // Which channels the sensor library measures, as the monitor knows it.
 std::array<bool, kChannelCount> measurableChannels(Monitor& monitor);
 

@@ -29,6 +29,7 @@ ControlRef summaryLabelOf(SensorChannel channel) {
 
 Monitor::Monitor(Ports ports) : ports_(ports), store_(ports.settings) {
     setTrayTip(tray_, kTipNormal);
+    extras_.setOnChanged([this](int channel) { extraChanged(channel); });
 }
 
 // ---- Alarm flags -----------------------------------------------------------
@@ -118,16 +119,19 @@ void Monitor::tmrMonitorTick() {
     if (counters_.fan >= intervals_.fan) {
         elapsed_ = counters_.fan;
         runFanGroup();
+        if (!extras_.empty()) pollExtras(ExtraKind::Fan);
         counters_.fan = 0;
     }
     if (counters_.temp >= intervals_.temp) {
         elapsed_ = counters_.temp;
         runTempGroup();
+        if (!extras_.empty()) pollExtras(ExtraKind::Temp);
         counters_.temp = 0;
     }
     if (counters_.volt >= intervals_.volt) {
         elapsed_ = counters_.volt;
         runVoltGroup();
+        if (!extras_.empty()) pollExtras(ExtraKind::Volt);
         counters_.volt = 0;
     }
     flushUnwatched();
@@ -272,14 +276,16 @@ void Monitor::runVoltGroup() {
 
 void Monitor::showAlarmPage(Page page) {
     // Acknowledged warnings do not take the desktop again.
-    if (alarms_.any() && !acks_.anySounding(alarms_)) return;
+    if (inWarning() && !acks_.anySounding(alarms_) && !extrasSounding()) return;
     openOnPage(page);
 }
 
 void Monitor::openOnPage(Page page) {
     MainView& v = ports_.view;
     if (v.isWindowVisible()) return;
-    for (int p = 0; p < 4; ++p) {
+    // The extras' page is there only when the machine has extras.
+    const int pages = extras_.empty() ? 4 : 5;
+    for (int p = 0; p < pages; ++p) {
         if (p != static_cast<int>(page)) v.setVisible({Ctl::PagePanel, p}, false);
     }
     v.setVisible({Ctl::PagePanel, static_cast<int>(page)}, true);
@@ -399,6 +405,8 @@ void Monitor::formActivated() {
     for (int i = 0; i < kVoltCount; ++i) {
         if (i != 1) evaluate(voltChannel(i));
     }
+    // The extras' thresholds were reset with the twelve's: their page redraws.
+    if (!extras_.empty()) v.extrasChanged(extras_, -1);
     resetPending_ = false;
 }
 
@@ -406,11 +414,12 @@ void Monitor::formActivated() {
 
 void Monitor::pageButtonPressed(int button) {
     static constexpr std::array<PageChoice, 3> kChoice{PageChoice::Fan, PageChoice::Temp, PageChoice::Volt};
-    if (button < 0 || button > 4) return;
+    const int pages = extras_.empty() ? 4 : 5;
+    if (button < 0 || button >= pages) return;
     pausePolling();
     MainView& v = ports_.view;
     if (button < 3 && pageChoice_ == kChoice[at(button)]) return;
-    for (int p = 0; p < 4; ++p) {
+    for (int p = 0; p < pages; ++p) {
         if (p != button) v.setVisible({Ctl::PagePanel, p}, false);
     }
     v.setVisible({Ctl::PagePanel, button}, true);

@@ -73,6 +73,23 @@ public:
     void renameExtra(int channel, const std::string& name);
     // Reset to Default: the library's thresholds again (names and choices stay).
     void resetExtraThresholds();
+    // The catalogue taken anew from the library with the user's choices; the
+    // view hears the whole list changed. At load() and when the sensors change.
+    void loadExtras();
+    // The warning state: any of the twelve or any extra sensor in warning.
+    [[nodiscard]] bool inWarning() const { return alarms_.any() || extras_.anyAlarm(); }
+    // The extra channel in warning was acknowledged by the user.
+    [[nodiscard]] bool extraAcknowledged(int channel) const;
+    // Told of each extra channel the user acknowledged, for the warning log.
+    void setOnExtraAcknowledged(std::function<void(int)> heard) { onExtraAcknowledged_ = std::move(heard); }
+    // Told of each read of a watched extra channel: its reading, or nothing
+    // when it has none (a failed read).
+    void setOnExtraReading(std::function<void(int, std::optional<float>)> heard) {
+        onExtraReading_ = std::move(heard);
+    }
+    // The extras' on-delay and deadband: the user's stored timing, else
+    // today's, since extras exist only on machines of today (or in the sim).
+    [[nodiscard]] const AlarmTiming& extraTiming() const { return extraTiming_; }
 
     // ShowAlarmPage: only while the window is hidden and a warning stands
     // that nobody has acknowledged.
@@ -164,6 +181,13 @@ public:
     void clearAlarm(SensorChannel channel);
 
 private:
+    // One ReadSensors of the watched extras of a kind, judged; elapsed_ as the group's.
+    void pollExtras(ExtraKind kind);
+    // The view hears a changed extra; an alarm gone takes its acknowledgement along.
+    void extraChanged(int channel);
+    // tmrWarn's beeps and tray flips for the extras in warning; true when one is.
+    bool alertExtras();
+    [[nodiscard]] bool extrasSounding() const;
     // The channel's verdict from its reading and threshold, by its kind's rule.
     [[nodiscard]] Verdict verdict(SensorChannel channel) const;
     // A watched channel's alarm raised or cleared by its verdict; true on a warning.
@@ -254,6 +278,13 @@ private:
     AlarmTiming timing_;
     bool todays_ = false;
     ExtraChannels extras_;
+    std::vector<char> extraAcked_;  // per extra channel, as acks_ for the twelve
+    std::vector<std::int32_t> extraDue_, extraValues_;  // kept from poll to poll
+    AlarmTiming extraTiming_;
+    std::function<void(int)> onExtraAcknowledged_;
+    std::function<void(int, std::optional<float>)> onExtraReading_;
+    // Passes each watched extra of a kind, as just read, to onExtraReading_.
+    void recordExtras(ExtraKind kind);
     std::array<std::optional<int>, kFanCount> drive_{};
     std::array<bool, kFanCount> stoppedShown_{};
     std::array<SampleHold, kChannelCount> holds_{};

@@ -40,6 +40,7 @@ void Monitor::tmrWarnTick() {
         refreshTrayIcon();
         warned_ = true;
     }
+    if (!extras_.empty() && alertExtras()) warned_ = true;
     if (warned_) {
         setTrayTip(tray_, kTipWarning);
     } else {
@@ -52,6 +53,11 @@ void Monitor::tmrWarnTick() {
 void Monitor::acknowledge() {
     for (const SensorChannel channel : acks_.acknowledge(alarms_))
         if (onAcknowledged_) onAcknowledged_(channel);
+    for (int c = 0; c < extras_.size(); ++c) {
+        if (!extras_.at(c).state.alarm || extraAcknowledged(c)) continue;
+        extraAcked_[at(c)] = 1;
+        if (onExtraAcknowledged_) onExtraAcknowledged_(c);
+    }
 }
 
 // ---- Tray record ---------------------------------------------------------------

@@ -1,8 +1,102 @@
-// The sensors beyond the twelve in the monitor: the user's changes, stored
-// and shown at once.
+// The sensors beyond the twelve in the monitor: the catalogue taken at load,
+// each kind read with one call when its group is due, their warnings joined
+// to the twelve's, and the user's changes, stored and shown at once.
 #include "Monitor.h"
 
 namespace velmon {
+namespace {
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+}  // namespace
+
+void Monitor::loadExtras() {
+    const std::optional<std::string> text = ports_.sensor.sensorCatalog();
+    const Catalog catalog = text ? parseCatalog(*text) : Catalog{};
+    if (catalog.skipped > 0) {
+        ports_.settings.note("velmon: " + std::to_string(catalog.skipped) +
+                             (catalog.skipped == 1 ? " line" : " lines") +
+                             " of the sensor library's catalogue could not be read; those sensors are left out");
+    }
+    extras_.load(catalog, ports_.settings);
+    extraAcked_.assign(at(extras_.size()), 0);
+    ports_.view.extrasChanged(extras_, -1);
+    if (extras_.empty()) return;
+    // The first reading, as the twelve have theirs at load: every flag is
+    // clear, so it only raises, and it starts the on-delay.
+    for (const ExtraKind kind : {ExtraKind::Fan, ExtraKind::Temp, ExtraKind::Volt}) {
+        const std::vector<std::int32_t> due = extras_.due(kind);
+        if (due.empty()) continue;
+        ports_.sensor.readSensors(due, extraValues_);
+        const auto drive = [this](std::int32_t sensor) { return ports_.sensor.sensorDrive(sensor); };
+        if (extras_.take(kind, extraValues_, drive, extraTiming_, 0)) ports_.tmrWarn.setEnabled(true);
+        recordExtras(kind);
+    }
+}
+
+void Monitor::recordExtras(ExtraKind kind) {
+    if (!onExtraReading_) return;
+    for (int c = 0; c < extras_.size(); ++c) {
+        const ExtraChannel& x = extras_.at(c);
+        if (x.entry.kind == kind && x.state.watched) onExtraReading_(c, x.state.reading);
+    }
+}
+
+void Monitor::pollExtras(ExtraKind kind) {
+    extras_.due(kind, extraDue_);
+    if (extraDue_.empty()) return;
+    ports_.sensor.readSensors(extraDue_, extraValues_);
+    const auto drive = [this](std::int32_t sensor) { return ports_.sensor.sensorDrive(sensor); };
+    extras_.take(kind, extraValues_, drive, extraTiming_, elapsed_);
+    recordExtras(kind);
+    // As the twelve: a warning that stands is raised again at every read.
+    bool warning = false;
+    for (int c = 0; c < extras_.size() && !warning; ++c) {
+        const ExtraChannel& x = extras_.at(c);
+        warning = x.entry.kind == kind && x.state.watched && x.state.alarm;
+    }
+    if (!warning) return;
+    ports_.tmrWarn.setEnabled(true);
+    showAlarmPage(Page::Sensors);
+}
+
+void Monitor::extraChanged(int channel) {
+    if (channel >= 0 && channel < extras_.size() && !extras_.at(channel).state.alarm &&
+        at(channel) < extraAcked_.size())
+        extraAcked_[at(channel)] = 0;
+    ports_.view.extrasChanged(extras_, channel);
+}
+
+bool Monitor::extraAcknowledged(int channel) const {
+    return channel >= 0 && at(channel) < extraAcked_.size() && extraAcked_[at(channel)] != 0;
+}
+
+bool Monitor::extrasSounding() const {
+    for (int c = 0; c < extras_.size(); ++c)
+        if (extras_.at(c).state.alarm && !extraAcknowledged(c)) return true;
+    return false;
+}
+
+bool Monitor::alertExtras() {
+    bool warned = false;
+    for (int c = 0; c < extras_.size(); ++c) {
+        if (!extras_.at(c).state.alarm) {
+            // Whoever lowered it, a new warning of it is new.
+            if (at(c) < extraAcked_.size()) extraAcked_[at(c)] = 0;
+            continue;
+        }
+        // Its mark blinks on its own page; here the beeps and the tray.
+        if (!extraAcknowledged(c)) {
+            ports_.beeper.simpleBeep();
+            ports_.beeper.simpleBeep();
+            ports_.beeper.simpleBeep();
+            ports_.beeper.standardBeep();
+        }
+        refreshTrayIcon();
+        warned = true;
+    }
+    return warned;
+}
 
 void Monitor::extraThresholdChanged(int channel, const ExtraThreshold& threshold) {
     if (channel < 0 || channel >= extras_.size()) return;

@@ -23,20 +23,31 @@ constexpr std::array<const char*, kChannelKinds> kOnDelayKeys{"FanOnDelay", "Tem
 
 }  // namespace
 
-void Monitor::loadAlarmTiming() {
-    todays_ = ports_.sensor.todaysMachine();
-    const AlarmTiming d = todays_ ? todaysTiming() : boardTiming();
+namespace {
+
+AlarmTiming storedTiming(SettingsStore& store, const AlarmTiming& d) {
     AlarmTiming t;
     for (int k = 0; k < kChannelKinds; ++k)
-        t.onDelay[at(k)] = store_.readInt(kOnDelayKeys[at(k)], static_cast<std::int16_t>(d.onDelay[at(k)]));
-    t.fanDeadband = store_.readInt("FanDeadband", d.fanDeadband);
-    t.tempDeadband = store_.readInt("TempDeadband", d.tempDeadband);
-    t.voltDeadband = store_.readSingle("VoltDeadband", d.voltDeadband);
-    timing_ = clampTiming(t);
+        t.onDelay[at(k)] = store.readInt(kOnDelayKeys[at(k)], static_cast<std::int16_t>(d.onDelay[at(k)]));
+    t.fanDeadband = store.readInt("FanDeadband", d.fanDeadband);
+    t.tempDeadband = store.readInt("TempDeadband", d.tempDeadband);
+    t.voltDeadband = store.readSingle("VoltDeadband", d.voltDeadband);
+    return clampTiming(t);
+}
+
+}  // namespace
+
+void Monitor::loadAlarmTiming() {
+    todays_ = ports_.sensor.todaysMachine();
+    timing_ = storedTiming(store_, todays_ ? todaysTiming() : boardTiming());
+    // The board's immediate rule is the twelve's alone: a sensor beyond them
+    // is a part of today (a simulated GPU too) and has today's timing.
+    extraTiming_ = todays_ ? timing_ : storedTiming(store_, todaysTiming());
 }
 
 void Monitor::setAlarmTiming(const AlarmTiming& timing) {
     timing_ = clampTiming(timing);
+    extraTiming_ = timing_;
     for (int k = 0; k < kChannelKinds; ++k) store_.writeInt(kOnDelayKeys[at(k)], timing_.onDelay[at(k)]);
     store_.writeInt("FanDeadband", timing_.fanDeadband);
     store_.writeInt("TempDeadband", timing_.tempDeadband);

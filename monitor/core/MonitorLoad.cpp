@@ -110,6 +110,7 @@ void Monitor::load() {
         if (watch_.temp(g)) raiseOnWarning(tempChannel(g));
     }
 
+    loadExtras();
     counters_ = {};
     loaded_ = true;
     unwatchedPending_ = true;

@@ -19,6 +19,8 @@ void Monitor::sensorsChanged() {
     if (loaded_) loadAlarmTiming();
     const ChannelPresence presence = ChannelPresence::fromMask(ports_.sensor.channelMask());
     presenceChanged(watchFor(boardFans_, presence), velmon::machineDefaults(ports_.sensor, presence));
+    // The library's catalogue may have changed with its configuration.
+    if (loaded_) loadExtras();
 }
 
 void Monitor::presenceChanged(const ChannelWatch& next, const MachineDefaults& defaults) {

@@ -38,7 +38,7 @@ void Monitor::updateUnwatched() {
         if (notices_) notices_->unwatchedChanged(unwatched_);
     }
     // The warning state's tip and flip stand over this; Off stays Off.
-    if (alarms_.any() || tray_.hIcon == TrayImage::Off) return;
+    if (inWarning() || tray_.hIcon == TrayImage::Off) return;
     setTrayTip(tray_, quietTip());
     tray_.hIcon = quietImage();
     ports_.tray.modify(tray_);

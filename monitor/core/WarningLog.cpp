@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "AlarmNotice.h"
+#include "ExtraSensors.h"
 #include "Texts.h"
 
 namespace velmon {
@@ -58,6 +59,25 @@ double pastThreshold(SensorChannel channel, const ChannelReadings& r, const Warn
     const std::size_t i = at(c - kFanCount - kTempCount);
     const double v = r.rounded[i];
     return std::max(static_cast<double>(t.volDn[i]) - v, v - static_cast<double>(t.volUp[i]));
+}
+
+// How far an extra's reading is past its threshold; 0 without either.
+double pastThreshold(const ExtraChannel& c) {
+    if (!c.state.reading || !c.state.threshold) return 0;
+    const double v = *c.state.reading;
+    const ExtraThreshold& t = *c.state.threshold;
+    switch (c.entry.kind) {
+    case ExtraKind::Fan: return t.lower - v;
+    case ExtraKind::Temp: return v - t.upper;
+    case ExtraKind::Volt: return std::max(t.lower - v, v - t.upper);
+    case ExtraKind::Other: break;
+    }
+    return 0;
+}
+
+std::string logExtraThreshold(const ExtraChannel& c) {
+    const std::string t = extraThresholdText(c);
+    return t.empty() ? std::string("no threshold") : "threshold " + t;
 }
 
 }  // namespace
@@ -228,6 +248,50 @@ void WarningRecorder::acknowledged(SensorChannel channel, const ChannelReadings&
 void WarningRecorder::offUntil(std::optional<WallTime> until) {
     if (until) line("off for 1 hour, until " + isoLocalTime(*until));
     else line("on again after 1 hour off");
+}
+
+std::string logExtraName(const ExtraChannel& channel) {
+    return channel.name() + " (" + channel.entry.id + ")";
+}
+
+std::vector<std::string> WarningRecorder::updateExtras(const ExtraChannels& extras) {
+    std::vector<std::string> ended;
+    const WallTime now = clock_.now();
+    for (int i = 0; i < extras.size(); ++i) {
+        const ExtraChannel& c = extras.at(i);
+        if (!c.state.alarm) continue;
+        auto [it, fresh] = openExtras_.try_emplace(c.entry.id);
+        OpenExtra& o = it->second;
+        const double past = pastThreshold(c);
+        if (fresh) {
+            o = {{true, now, past, extraValueText(c)}, logExtraName(c) + ": ", logExtraThreshold(c)};
+            line("warning " + o.what + o.open.worstText + ", " + o.threshold);
+        } else if (c.state.reading && past > o.open.worst) {
+            o.open.worst = past;
+            o.open.worstText = extraValueText(c);
+        }
+    }
+    for (auto it = openExtras_.begin(); it != openExtras_.end();) {
+        const int i = extras.find(it->first);
+        if (i >= 0 && extras.at(i).state.alarm) {
+            ++it;
+            continue;
+        }
+        const OpenExtra& o = it->second;
+        const auto lasted = std::chrono::duration_cast<std::chrono::seconds>(now - o.open.since);
+        const bool lost = i < 0 || !extras.at(i).state.reading;
+        const std::string reading = lost ? std::string("no reading") : extraValueText(extras.at(i));
+        const std::string threshold = i < 0 ? o.threshold : logExtraThreshold(extras.at(i));
+        line(std::string(lost ? "ended " : "normal ") + o.what + reading + ", " + threshold + ", peak " +
+             o.open.worstText + ", lasted " + spanText(lasted));
+        if (!lost) ended.push_back(extras.at(i).name() + " back to normal after " + spanText(lasted));
+        it = openExtras_.erase(it);
+    }
+    return ended;
+}
+
+void WarningRecorder::acknowledgedExtra(const ExtraChannel& channel) {
+    line("acknowledged " + logExtraName(channel) + ": " + extraValueText(channel) + ", " + logExtraThreshold(channel));
 }
 
 }  // namespace velmon

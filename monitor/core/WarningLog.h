@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@
 #include "MonitorState.h"
 
 namespace velmon {
+
+class ExtraChannels;
+struct ExtraChannel;
 
 inline constexpr std::uintmax_t kWarningLogLimit = 1024 * 1024;
 
@@ -67,6 +71,11 @@ public:
                                     const WarningThresholds& thresholds,
                                     const std::array<bool, kChannelCount>& noReading = {});
     void acknowledged(SensorChannel channel, const ChannelReadings& readings, const WarningThresholds& thresholds);
+    // The sensors beyond the twelve, as update() does the twelve: each named
+    // as the user knows it, with its ID. A warning whose sensor has no
+    // reading now, or is gone from the list, ends without being normal.
+    std::vector<std::string> updateExtras(const ExtraChannels& extras);
+    void acknowledgedExtra(const ExtraChannel& channel);
     // Off for 1 hour until the time given; nothing: On again by itself.
     void offUntil(std::optional<WallTime> until);
 
@@ -82,6 +91,12 @@ private:
     const Clock& clock_;
     Write write_;
     std::array<Open, kChannelCount> open_{};
+    struct OpenExtra {
+        Open open;
+        std::string what;       // "GPU edge (amdgpu-pci-0300/temp2): "
+        std::string threshold;  // as it was at the start
+    };
+    std::map<std::string, OpenExtra> openExtras_;  // by sensor ID
 };
 
 // The last whole lines of a log's text, newest first, at most count: a last
@@ -93,6 +108,8 @@ std::vector<std::string> lastLines(std::string_view text, std::size_t count);
 std::string logReadingText(SensorChannel channel, const ChannelReadings& readings);
 // "threshold 2800 RPM", "thresholds 4.5 V and 5.5 V".
 std::string logThresholdText(SensorChannel channel, const WarningThresholds& thresholds);
+// "GPU edge (amdgpu-pci-0300/temp2)": an extra sensor in the log.
+std::string logExtraName(const ExtraChannel& channel);
 // "CPU Fan back to normal after 2 min 10 s".
 std::string backToNormalText(SensorChannel channel, std::chrono::seconds lasted);
 

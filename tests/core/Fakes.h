@@ -58,6 +58,29 @@ struct FakeSensor : SensorPort {
     std::optional<int> fanDrive(int fan) override { return drives.at(static_cast<std::size_t>(fan)); }
     bool today = false;
     bool todaysMachine() override { return today; }
+    // GetSensorCatalog's text; nothing: a library without the export.
+    std::optional<std::string> catalog;
+    std::optional<std::string> sensorCatalog() override { return catalog; }
+    // ReadSensors' values by index (thousandths); an index not here fails.
+    std::map<std::int32_t, std::int32_t> extraValues;
+    std::vector<std::vector<std::int32_t>> readSensorsCalls;
+    int readSensors(const std::vector<std::int32_t>& sensors, std::vector<std::int32_t>& out) override {
+        readSensorsCalls.push_back(sensors);
+        out.clear();
+        int failed = 0;
+        for (const std::int32_t s : sensors) {
+            const auto it = extraValues.find(s);
+            out.push_back(it == extraValues.end() ? INT32_MIN : it->second);
+            failed += it == extraValues.end() ? 1 : 0;
+        }
+        return failed;
+    }
+    // GetSensorDrive's answers by index; nothing where none is known.
+    std::map<std::int32_t, int> extraDrives;
+    std::optional<int> sensorDrive(std::int32_t s) override {
+        const auto it = extraDrives.find(s);
+        return it == extraDrives.end() ? std::nullopt : std::optional<int>(it->second);
+    }
     std::int16_t& operator[](SensorChannel c) { return values[static_cast<std::size_t>(c)]; }
     int readsOf(SensorChannel c) const { return reads[static_cast<std::size_t>(c)]; }
     void resetReads() { reads = {}; }

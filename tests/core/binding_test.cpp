@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Fakes.h"
+#include "ExtraSensors.h"
 #include "LibraryBinding.h"
 #include "Texts.h"
 
@@ -141,6 +142,49 @@ TEST(Binding, FanDriveAndMachineKindAreOptional) {
     EXPECT_TRUE(port.todaysMachine());
     ::unsetenv("ZORV_SOURCE");
     std::filesystem::remove(readings);
+}
+
+}  // namespace
+}  // namespace velmon
+
+namespace velmon {
+namespace {
+
+// GetSensorCatalog, ReadSensors and GetSensorDrive are optional; bound, the
+// catalogue comes whole, one call reads every sensor asked for and a failed
+// index is no reading.
+TEST(Binding, SensorCatalogAndReadsAreOptionalAndBound) {
+    {
+        test::FakePrompter prompter;
+        Fatal fatal;
+        ZorvSensorPort port(prompter, fatal.handler(), STANDIN_DIR);
+        EXPECT_EQ(port.sensorCatalog(), std::nullopt);
+        std::vector<std::int32_t> values;
+        EXPECT_EQ(port.readSensors({0, 1}, values), 2);
+        EXPECT_EQ(values, (std::vector<std::int32_t>{INT32_MIN, INT32_MIN}));
+        EXPECT_EQ(port.sensorDrive(0), std::nullopt);
+        EXPECT_TRUE(prompter.infos.empty());
+        EXPECT_TRUE(fatal.statuses.empty());
+    }
+    test::FakePrompter prompter;
+    Fatal fatal;
+    ZorvSensorPort port(prompter, fatal.handler(), STANDIN_MASKED_DIR);
+    const auto catalog = port.sensorCatalog();
+    ASSERT_TRUE(catalog.has_value());
+    const Catalog parsed = parseCatalog(*catalog);
+    ASSERT_EQ(parsed.entries.size(), 2U);
+    EXPECT_EQ(parsed.entries[0].id, "nvme-pci-0100/temp1");
+    EXPECT_EQ(parsed.entries[1].name, "Fan 2");
+    std::vector<std::int32_t> values;
+    EXPECT_EQ(port.readSensors({1, 0, 7}, values), 1);
+    EXPECT_EQ(values, (std::vector<std::int32_t>{0, 41900, INT32_MIN}));
+    EXPECT_EQ(port.readSensors({}, values), 0);
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(port.sensorDrive(1), 0);
+    EXPECT_EQ(port.sensorDrive(0), std::nullopt);
+    EXPECT_EQ(port.sensorDrive(-3), std::nullopt);
+    EXPECT_TRUE(prompter.infos.empty());
+    EXPECT_TRUE(fatal.statuses.empty());
 }
 
 }  // namespace

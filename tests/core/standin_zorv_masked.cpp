@@ -37,3 +37,35 @@ EXPORT std::int32_t GetChannelDefault(std::int32_t channel, std::int32_t* lower,
     default: return 0;
     }
 }
+
+// Two sensors beyond the twelve: the laptop's NVMe drive and a fan with a drive.
+namespace {
+const char kCatalog[] =
+    "sensor\t0\tnvme-pci-0100/temp1\ttemp\tdrive\tNVMe drive\tComposite\t41.9\tmax=84.85\t84.9\twatch\tmax 84.85 C from the drive\n"
+    "sensor\t1\tthinkpad-isa-0000/fan2\tfan\tboard\tFan 2\tfan2\t0\t-\t300\twatch\thas a drive\n";
+}  // namespace
+
+EXPORT std::int32_t GetSensorCatalog(char* buffer, std::int32_t size) {
+    const auto need = static_cast<std::int32_t>(sizeof kCatalog);
+    if (size < 0 || (buffer == nullptr && size > 0)) return -1;
+    if (buffer == nullptr) return need;
+    if (size >= need) std::memcpy(buffer, kCatalog, sizeof kCatalog);
+    else if (size > 0) buffer[0] = '\0';
+    return need;
+}
+
+// Sensor 0 reads 41.9 C; sensor 1 is a fan standing still; any other index fails.
+EXPORT std::int32_t ReadSensors(const std::int32_t* sensors, std::int32_t count, std::int32_t* values) {
+    if (count < 0 || (count > 0 && (sensors == nullptr || values == nullptr))) return -1;
+    std::int32_t failed = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        switch (sensors[i]) {
+        case 0: values[i] = 41900; break;
+        case 1: values[i] = 0; break;
+        default: values[i] = -2147483647 - 1; ++failed;
+        }
+    }
+    return failed;
+}
+
+EXPORT std::int32_t GetSensorDrive(std::int32_t sensor) { return sensor == 1 ? 0 : -1; }

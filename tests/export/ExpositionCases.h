@@ -96,6 +96,18 @@ inline std::vector<ExpositionCase> expositionCases() {
         s.readFailures[ch(SensorChannel::CpuFan)] = 2;  // failed twice before, reads now
         cases.push_back({"lost_sensor", s});
     }
+    {   // A machine of today: the twelve in their normal state while the NVMe
+        // drive warns; the GPU fan stands; the second drive gives no reading;
+        // a name the user chose with a quote and a backslash in it.
+        ExportSnapshot s = healthySnapshot();
+        using U = ExtraSample::Unit;
+        s.extras.push_back({U::Celsius, "nvme-pci-0100", "temp1", "Composite", "NVMe drive", 86.0F, true});
+        s.extras.push_back({U::Celsius, "amdgpu-pci-0300", "temp1", "edge", "GPU edge", 61.5F, false});
+        s.extras.push_back({U::Rpm, "amdgpu-pci-0300", "fan1", "fan1", "GPU fan", 0.0F, false});
+        s.extras.push_back({U::Celsius, "nvme-pci-0200", "temp1", "Composite", "Backup \"old\" C:\\", std::nullopt, false});
+        s.extras.push_back({U::Volts, "nct6798-isa-0290", "in0", "Vcore", "Vcore", 1.125F, false});
+        cases.push_back({"extras", s});
+    }
     return cases;
 }
 

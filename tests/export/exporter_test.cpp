@@ -192,3 +192,33 @@ TEST(MetricsDirectory, CommandLineWinsAndRelativeSettingsAreRefused) {
 
 }  // namespace
 }  // namespace velmon::test
+
+namespace velmon::test {
+namespace {
+
+// A machine of today with a GPU: its reading and alarm flag go out with the
+// chip, the sensor, the driver's label and the user's name; its warning is
+// the warning state.
+TEST(Exporter, WatchedExtraSensorsGoOutWithTheirLabels) {
+    ExportRig r;
+    r.sensor.today = true;
+    r.sensor.catalog =
+        "sensor\t0\tamdgpu-pci-0300/temp1\ttemp\tgpu\tGPU edge\tedge\t52\tcrit=100\t100\twatch\tcrit 100 C from amdgpu\n"
+        "sensor\t1\tnct6798-isa-0290/temp5\ttemp\tboard\tAUXTIN2\tAUXTIN2\t127\t-\t-\tjunk\treads 127 C: not connected\n";
+    r.sensor.extraValues = {{0, 52000}, {1, 127000}};
+    r.start();
+    const std::string labels = R"({chip="amdgpu-pci-0300",sensor="temp1",label="edge",name="GPU edge"})";
+    EXPECT_TRUE(hasLine(r.last(), "velmon_sensor_temperature_celsius" + labels + " 52")) << r.last();
+    EXPECT_TRUE(hasLine(r.last(), "velmon_sensor_alarm" + labels + " 0"));
+    EXPECT_EQ(r.last().find("nct6798"), std::string::npos);  // junk is not watched, not exported
+
+    r.sensor.extraValues[0] = 104000;
+    r.tapTicks(10);
+    EXPECT_TRUE(hasLine(r.last(), "velmon_sensor_temperature_celsius" + labels + " 104"));
+    EXPECT_TRUE(hasLine(r.last(), "velmon_sensor_alarm" + labels + " 1"));
+    EXPECT_TRUE(hasLine(r.last(), "velmon_warning_state 1"));
+    EXPECT_TRUE(hasLine(r.last(), "velmon_channel_alarm{channel=\"cpu_temp\"} 0"));
+}
+
+}  // namespace
+}  // namespace velmon::test

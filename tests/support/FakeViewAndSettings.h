@@ -70,6 +70,9 @@ struct FakeView : MainView {
         draw("bar " + std::to_string(i) + " " + std::to_string(b) + " " + singleText(u) + " " + singleText(l) +
              " " + singleText(v));
     }
+    // The channels of each extrasChanged, -1 for the whole list.
+    std::vector<int> extrasChanges;
+    void extrasChanged(const ExtraChannels&, int channel) override { extrasChanges.push_back(channel); }
     bool isWindowVisible() const override { return windowVisible; }
     void showWindow() override {
         windowVisible = true;
