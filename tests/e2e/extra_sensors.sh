@@ -46,6 +46,7 @@ tree() {
 }
 put() { machines_put "/sys/class/$1" "$2\n"; }
 prom="$E2E_TMP/metrics/velmon.prom"
+hidden() { ! e2e_main_window >/dev/null; }
 notices() { grep -c 'member=Notify$' "$E2E_TMP/bus.log"; }
 
 start() {
@@ -90,6 +91,8 @@ hot() {
     echo "ok: $machine: $what: one notification \"$notice…\", alarm flag 1"
     e2e_shot "$E2E_TMP/$machine-$sensor.png"
     [ -z "${E2E_SHOTS:-}" ] || cp "$E2E_TMP/$machine-$sensor.png" "$E2E_SHOTS/"
+    e2e_click "$(e2e_main_window)" 547 336  # the Close oval: seen
+    e2e_wait 5 hidden || e2e_fail "$machine: $what: the Close oval did not hide the window"
     put "$file" "$cool"
     e2e_wait 15 machines_tip_is "System is in normal state" || e2e_fail "$machine: $what: no recovery"
     e2e_wait 5 alarm_is "$chip" "$sensor" 0 || e2e_fail "$machine: $what: alarm flag stays"
