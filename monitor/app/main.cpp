@@ -31,6 +31,7 @@
 #include "TrayIcon.h"
 #include "WarningLog.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QSystemTrayIcon>
@@ -198,7 +199,6 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     // The warning log's lines after each alert tick, and what it says of a
     // warning's end.
     std::function<void()> afterAlertTick;
-    // The core, or the metrics export's tap in front of it.
     MainWindowEvents* events = nullptr;
     window::QtTimer tmrMonitor(1000, [&events] { if (events) events->tmrMonitorTick(); });
     // Between readings a tick only counts: the process sleeps through those.
@@ -228,13 +228,16 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     Taskbar taskbar(ports, core);
     events = &core;
     TaskbarEvents* trayEvents = &taskbar;
+    // An event handled and the loop about to wait: whatever it changed is
+    // complete, and the monitor's observers hear of it.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
+                     [&core] { core.news().changed(); });
 
     const MetricsDirectoryChoice metrics = chooseMetricsDirectory(
         options.metricsDir, settings.readFrom("Export", "TextfileDirectory"), QDir::currentPath().toStdString());
     if (!metrics.message.empty()) std::fprintf(stderr, "%s\n", metrics.message.c_str());
     std::optional<TextfileWriter> metricsFile;
     std::optional<MetricsExporter> exporter;
-    std::optional<EventTap> tap;
     if (!metrics.directory.empty()) {
         metricsFile.emplace(metrics.directory, [](const std::string& line) {
             std::fprintf(stderr, "%s\n", line.c_str());
@@ -247,9 +250,6 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
         exporter.emplace(
             core, [&taskbar] { return taskbar.isOn(); }, unixMs, VELMON_VERSION,
             [&metricsFile](const std::string& text) { metricsFile->write(text); });
-        tap.emplace(core, taskbar, *exporter);
-        events = &*tap;
-        trayEvents = &*tap;
     }
 
     dialogs.attach(core, mainWindow);

@@ -126,6 +126,7 @@ void Monitor::tmrMonitorTick() {
         counters_.volt = 0;
     }
     flushUnwatched();
+    news_.ticked();
 }
 
 void Monitor::runFanGroup() {
