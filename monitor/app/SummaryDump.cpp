@@ -4,33 +4,33 @@
 #include <fstream>
 #include <string>
 
-namespace velmon::app {
-namespace {
+#include "ChannelCatalog.h"
+#include "MainWindow.h"
 
-const char* summaryName(Ctl ctl) {
-    switch (ctl) {
-        case Ctl::FanSummaryValue: return "fan";
-        case Ctl::TempSummaryValue: return "temp";
-        case Ctl::VoltSummaryValue: return "volt";
-        default: return nullptr;
+namespace velmon::app {
+
+void summaryTexts(const window::MainWindow& window, SummaryDump::Texts& texts) {
+    static constexpr struct {
+        Ctl ctl;
+        ChannelKind kind;
+        const char* name;
+    } kValues[] = {{Ctl::FanSummaryValue, ChannelKind::Fan, "fan"},
+                   {Ctl::TempSummaryValue, ChannelKind::Temperature, "temp"},
+                   {Ctl::VoltSummaryValue, ChannelKind::Voltage, "volt"}};
+    for (const auto& v : kValues) {
+        for (int i = 0; i < countOf(v.kind); ++i) {
+            if (const std::string* text = window.textSet({v.ctl, i}))
+                texts[std::string(v.name) + ' ' + std::to_string(i)] = *text;
+        }
     }
 }
 
-}  // namespace
-
-void SummaryDump::setText(ControlRef control, const std::string& text) {
-    inner_.setText(control, text);
-    if (const char* name = summaryName(control.ctl))
-        note(std::string(name) + ' ' + std::to_string(control.index), text);
-}
-
-void SummaryDump::noteTray(const TrayIconRecord& record) { note("tray", trayTip(record)); }
-
-void SummaryDump::note(const std::string& key, const std::string& text) {
-    if (path_.empty()) return;
-    auto& slot = texts_[key];
-    if (slot == text) return;
-    slot = text;
+void SummaryDump::update() {
+    if (path_.empty() || !look_) return;
+    Texts now = texts_;
+    look_(now);
+    if (now == texts_) return;
+    texts_ = std::move(now);
     // Written whole and renamed, so a reader never sees half a file.
     const std::string tmp = path_ + ".tmp";
     {

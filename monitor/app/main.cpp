@@ -218,11 +218,9 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     app::AppEnvironment env;
     app::Dialogs dialogs;
 
-    app::SummaryDump view(mainWindow, qEnvironmentVariable("VELMON_TEST_DUMP").toStdString());
     app::TrayChanges trayChanges(tray);
-    app::TrayDump trayView(trayChanges, view);
     Ports ports{sensor, cpuData, settings, tmrMonitor, tmrWarn, beeper, prompter,
-                trayView, view, dialogs.logo(), env};
+                trayChanges, mainWindow, dialogs.logo(), env};
     Monitor core(ports);
     monitor = &core;
     Taskbar taskbar(ports, core);
@@ -232,6 +230,14 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     // complete, and the monitor's observers hear of it.
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
                      [&core] { core.news().changed(); });
+    std::optional<app::SummaryDump> dump;
+    if (const std::string path = qEnvironmentVariable("VELMON_TEST_DUMP").toStdString(); !path.empty()) {
+        mainWindow.keepTexts();
+        dump.emplace(core.news(), path, [&mainWindow, &trayChanges](app::SummaryDump::Texts& texts) {
+            app::summaryTexts(mainWindow, texts);
+            if (const auto& shown = trayChanges.shown()) texts["tray"] = trayTip(*shown);
+        });
+    }
 
     const MetricsDirectoryChoice metrics = chooseMetricsDirectory(
         options.metricsDir, settings.readFrom("Export", "TextfileDirectory"), QDir::currentPath().toStdString());

@@ -343,6 +343,7 @@ bool MainWindow::event(QEvent* event) {
 QWidget* MainWindow::control(ControlRef c) const { return controls_.find(c); }
 
 void MainWindow::setText(ControlRef c, const std::string& text) {
+    if (keepTexts_) textsSet_[{c.ctl, c.index}] = text;
     if (auto* l = dynamic_cast<TextLabel*>(control(c))) l->setLabelText(q(text));
 }
 
