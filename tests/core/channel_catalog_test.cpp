@@ -77,24 +77,27 @@ TEST(ChannelCatalog, KindHelpersAgreeWithTheCatalogue) {
 // The second core input has a different name in each place, and each place
 // keeps its own.
 TEST(ChannelCatalog, EachPlaceKeepsItsOwnName) {
-    const ChannelInfo& in1 = channelInfo(SensorChannel::In1);
-    EXPECT_STREQ(in1.summary, "2.5Vb:");
-    EXPECT_STREQ(in1.name, "2.5Vb");
-    EXPECT_STREQ(in1.dialog, "Second Core");
-    EXPECT_STREQ(in1.page, "VCORE");
-    EXPECT_STREQ(in1.library, "in1");
-    EXPECT_STREQ(in1.metric, "in1");
-    EXPECT_STREQ(in1.metricGroup, "vcore2");
-
-    const ChannelInfo& mb = channelInfo(SensorChannel::MbTemp);
-    EXPECT_STREQ(mb.name, "Mainboard Temperature");
-    EXPECT_STREQ(mb.dialog, "Mainboard Temp");
-    EXPECT_STREQ(mb.library, "mb_temp");
-    EXPECT_STREQ(mb.historyKey, "mb-temp");
-    EXPECT_STREQ(mb.metric, "mainboard_temp");
-
-    // The CPU fan's dial tip has its trailing blank.
-    EXPECT_STREQ(channelInfo(SensorChannel::CpuFan).pictureTip, "CPU Fan ");
+    const struct {
+        SensorChannel channel;
+        const char* ChannelInfo::*field;
+        const char* text;
+    } cases[] = {
+        {SensorChannel::In1, &ChannelInfo::summary, "2.5Vb:"},
+        {SensorChannel::In1, &ChannelInfo::name, "2.5Vb"},
+        {SensorChannel::In1, &ChannelInfo::dialog, "Second Core"},
+        {SensorChannel::In1, &ChannelInfo::page, "VCORE"},
+        {SensorChannel::In1, &ChannelInfo::library, "in1"},
+        {SensorChannel::In1, &ChannelInfo::metric, "in1"},
+        {SensorChannel::In1, &ChannelInfo::metricGroup, "vcore2"},
+        {SensorChannel::MbTemp, &ChannelInfo::name, "Mainboard Temperature"},
+        {SensorChannel::MbTemp, &ChannelInfo::dialog, "Mainboard Temp"},
+        {SensorChannel::MbTemp, &ChannelInfo::library, "mb_temp"},
+        {SensorChannel::MbTemp, &ChannelInfo::historyKey, "mb-temp"},
+        {SensorChannel::MbTemp, &ChannelInfo::metric, "mainboard_temp"},
+        // The CPU fan's dial tip has its trailing blank.
+        {SensorChannel::CpuFan, &ChannelInfo::pictureTip, "CPU Fan "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text(channelInfo(c.channel).*c.field), c.text) << c.text;
 }
 
 }  // namespace

@@ -27,20 +27,28 @@ SummaryPage::SummaryPage(PictureBox* panel, ControlTable& controls) {
         v->move(valueLeft, top);
         return v;
     };
-    const auto caption = [](SensorChannel c) { return channelInfo(c).summary; };
-    fan_[0] = row(fra, 1, caption(SensorChannel::CpuFan), 20, 103, "3500");
-    fan_[1] = row(fra, 2, caption(SensorChannel::PowerFan), 43, 103, "3500");
-    fan_[2] = row(fra, 3, caption(SensorChannel::ChassisFan), 66, 103, "3500");
-    temp_[0] = row(frt, 4, caption(SensorChannel::CpuTemp), 24, 103, "60");
-    temp_[1] = row(frt, 5, caption(SensorChannel::MbTemp), 49, 103, "60");
-    volt_[0] = row(frv, 6, caption(SensorChannel::In0), 26, 96, "2.8");
-    volt_[2] = row(frv, 8, caption(SensorChannel::In2), 52, 96, "2.8");
-    volt_[3] = row(frv, 9, caption(SensorChannel::In3), 78, 96, "2.8");
-    volt_[4] = row(frv, 11, caption(SensorChannel::In4), 104, 96, "2.8");
-    volt_[5] = row(frv, 12, caption(SensorChannel::In5), 130, 96, "2.8");
-    volt_[6] = row(frv, 10, caption(SensorChannel::In6), 156, 96, "2.8");
-    // Input 1 has its row outside the frame, never shown.
-    volt_[1] = row(panel, 7, caption(SensorChannel::In1), 300, 96, "2.8");
+    // Each row in the order it is built: its frame (3: the panel itself), the
+    // number of its caption label and its top.
+    using S = SensorChannel;
+    static constexpr struct {
+        S channel;
+        int frame, number, top;
+    } kRows[] = {{S::CpuFan, 0, 1, 20}, {S::PowerFan, 0, 2, 43},  {S::ChassisFan, 0, 3, 66}, {S::CpuTemp, 1, 4, 24},
+                 {S::MbTemp, 1, 5, 49}, {S::In0, 2, 6, 26},       {S::In2, 2, 8, 52},        {S::In3, 2, 9, 78},
+                 {S::In4, 2, 11, 104},  {S::In5, 2, 12, 130},     {S::In6, 2, 10, 156},
+                 // Input 1 has its row outside the frame, never shown.
+                 {S::In1, 3, 7, 300}};
+    const std::array<QWidget*, 4> frames{fra, frt, frv, panel};
+    for (const auto& r : kRows) {
+        const ChannelInfo& info = channelInfo(r.channel);
+        const auto i = slot(info.index);
+        QWidget* frame = frames[slot(r.frame)];
+        switch (info.kind) {
+        case ChannelKind::Fan: fan_[i] = row(frame, r.number, info.summary, r.top, 103, "3500"); break;
+        case ChannelKind::Temperature: temp_[i] = row(frame, r.number, info.summary, r.top, 103, "60"); break;
+        case ChannelKind::Voltage: volt_[i] = row(frame, r.number, info.summary, r.top, 96, "2.8"); break;
+        }
+    }
     noFan_ = new TextLabel(fra, 0xff00ffff, true, QStringLiteral("None on this machine"));
     noFan_->setBox(QRect(0, 43, 177, 13));
     noFan_->hide();
