@@ -4,26 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "ChannelCatalog.h"
-#include "MainWindow.h"
-
 namespace velmon::app {
-
-void summaryTexts(const window::MainWindow& window, SummaryDump::Texts& texts) {
-    static constexpr struct {
-        Ctl ctl;
-        ChannelKind kind;
-        const char* name;
-    } kValues[] = {{Ctl::FanSummaryValue, ChannelKind::Fan, "fan"},
-                   {Ctl::TempSummaryValue, ChannelKind::Temperature, "temp"},
-                   {Ctl::VoltSummaryValue, ChannelKind::Voltage, "volt"}};
-    for (const auto& v : kValues) {
-        for (int i = 0; i < countOf(v.kind); ++i) {
-            if (const std::string* text = window.textSet({v.ctl, i}))
-                texts[std::string(v.name) + ' ' + std::to_string(i)] = *text;
-        }
-    }
-}
 
 void SummaryDump::update() {
     if (path_.empty() || !look_) return;

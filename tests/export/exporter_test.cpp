@@ -4,6 +4,12 @@
 
 #include "Fakes.h"
 #include "MetricsExport.h"
+#include "SummaryDump.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace velmon::test {
 namespace {
@@ -215,6 +221,41 @@ TEST(MonitorNews, ExportAndOtherObserversHearEachTickOnce) {
     EXPECT_EQ(other.changes, 1);
     EXPECT_EQ(gone.ticks, 3);
     EXPECT_EQ(r.texts.size(), published + 4);
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The export and the end-to-end tests' dump, both listening: each tick that
+// read is one publication and one look; the dump's file is rewritten only
+// when what it shows changed.
+TEST(MonitorNews, ExportAndDumpHearEachTickOnce) {
+    ExportRig r;
+    const std::string path = ::testing::TempDir() + "velmon-dump-" + std::to_string(::getpid());
+    int looks = 0;
+    app::SummaryDump dump(r.monitor.news(), path, [&](app::SummaryDump::Texts& texts) {
+        ++looks;
+        texts["fan 0"] = std::to_string(r.monitor.readings().fan[0]);
+        texts["tray"] = trayTip(r.monitor.trayRecord());
+    });
+    r.start();
+    r.monitor.intervals().fan = 1;
+    const std::size_t published = r.texts.size();
+    r.tapTicks(2);
+    EXPECT_EQ(r.texts.size(), published + 2);
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(fileText(path), "fan 0 = 4000\ntray = " + trayTip(r.monitor.trayRecord()) + "\n");
+
+    r.sensor[SensorChannel::CpuFan] = 3900;
+    r.tapTicks(1);
+    EXPECT_EQ(r.texts.size(), published + 3);
+    EXPECT_EQ(looks, 3);
+    EXPECT_EQ(fileText(path).rfind("fan 0 = 3900\n", 0), 0u) << fileText(path);
+    std::remove(path.c_str());
 }
 
 // An exporter that is gone no longer hears the monitor.
