@@ -56,8 +56,8 @@ void BM_TickWithExport(benchmark::State& state) {
                                      "1.3.0", [&writer](const std::string& t) { writer.write(t); });
     exporter.started();
     for (auto _ : state) {
+        // The exporter hears the tick from the monitor's news.
         b.monitor.tmrMonitorTick();
-        exporter.afterTick();
     }
     if (failed) state.SkipWithError("velmon.prom could not be written");
 }

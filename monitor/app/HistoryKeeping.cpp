@@ -14,12 +14,14 @@ constexpr int kSaveEvery = 5 * 60 * 1000;
 // The lines drawn across a channel's trace: a fan's or a temperature's
 // threshold, a rail's two.
 std::vector<float> thresholdLines(const WarningThresholds& t, int c) {
-    const auto at = [](int i) { return static_cast<std::size_t>(i); };
     if (c < 0 || c >= kChannelCount) return {};
-    if (c < kFanCount) return {static_cast<float>(t.fan[at(c)])};
-    if (c < kFanCount + kTempCount) return {static_cast<float>(t.temp[at(c - kFanCount)])};
-    const int i = c - kFanCount - kTempCount;
-    return {t.volDn[at(i)], t.volUp[at(i)]};
+    const auto i = slot(indexOf(channelAt(c)));
+    switch (kindOf(channelAt(c))) {
+    case ChannelKind::Fan: return {static_cast<float>(t.fan[i])};
+    case ChannelKind::Temperature: return {static_cast<float>(t.temp[i])};
+    case ChannelKind::Voltage: break;
+    }
+    return {t.volDn[i], t.volUp[i]};
 }
 
 // An extra sensor's threshold lines, found by its ID; none when it has none now.

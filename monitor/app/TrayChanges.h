@@ -28,6 +28,8 @@ public:
     }
     void popupMenu() override { inner_.popupMenu(); }
     void setMenuChecks(bool on, bool off) override { inner_.setMenuChecks(on, off); }
+    // The record the tray shows now; nothing before it is added or once removed.
+    [[nodiscard]] const std::optional<TrayIconRecord>& shown() const { return shown_; }
 
 private:
     static bool same(const TrayIconRecord& a, const TrayIconRecord& b) {

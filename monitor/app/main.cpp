@@ -31,6 +31,7 @@
 #include "TrayIcon.h"
 #include "WarningLog.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QSystemTrayIcon>
@@ -198,7 +199,6 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     // The warning log's lines after each alert tick, and what it says of a
     // warning's end.
     std::function<void()> afterAlertTick;
-    // The core, or the metrics export's tap in front of it.
     MainWindowEvents* events = nullptr;
     window::QtTimer tmrMonitor(1000, [&events] { if (events) events->tmrMonitorTick(); });
     // Between readings a tick only counts: the process sleeps through those.
@@ -218,23 +218,32 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     app::AppEnvironment env;
     app::Dialogs dialogs;
 
-    app::SummaryDump view(mainWindow, qEnvironmentVariable("VELMON_TEST_DUMP").toStdString());
     app::TrayChanges trayChanges(tray);
-    app::TrayDump trayView(trayChanges, view);
     Ports ports{sensor, cpuData, settings, tmrMonitor, tmrWarn, beeper, prompter,
-                trayView, view, dialogs.logo(), env};
+                trayChanges, mainWindow, dialogs.logo(), env};
     Monitor core(ports);
     monitor = &core;
     Taskbar taskbar(ports, core);
     events = &core;
     TaskbarEvents* trayEvents = &taskbar;
+    // An event handled and the loop about to wait: whatever it changed is
+    // complete, and the monitor's observers hear of it.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
+                     [&core] { core.news().changed(); });
+    std::optional<app::SummaryDump> dump;
+    if (const std::string path = qEnvironmentVariable("VELMON_TEST_DUMP").toStdString(); !path.empty()) {
+        mainWindow.keepTexts();
+        dump.emplace(core.news(), path, [&mainWindow, &trayChanges](app::SummaryDump::Texts& texts) {
+            app::summaryTexts(mainWindow, texts);
+            if (const auto& shown = trayChanges.shown()) texts["tray"] = trayTip(*shown);
+        });
+    }
 
     const MetricsDirectoryChoice metrics = chooseMetricsDirectory(
         options.metricsDir, settings.readFrom("Export", "TextfileDirectory"), QDir::currentPath().toStdString());
     if (!metrics.message.empty()) std::fprintf(stderr, "%s\n", metrics.message.c_str());
     std::optional<TextfileWriter> metricsFile;
     std::optional<MetricsExporter> exporter;
-    std::optional<EventTap> tap;
     if (!metrics.directory.empty()) {
         metricsFile.emplace(metrics.directory, [](const std::string& line) {
             std::fprintf(stderr, "%s\n", line.c_str());
@@ -247,9 +256,6 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
         exporter.emplace(
             core, [&taskbar] { return taskbar.isOn(); }, unixMs, VELMON_VERSION,
             [&metricsFile](const std::string& text) { metricsFile->write(text); });
-        tap.emplace(core, taskbar, *exporter);
-        events = &*tap;
-        trayEvents = &*tap;
     }
 
     dialogs.attach(core, mainWindow);

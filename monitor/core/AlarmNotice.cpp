@@ -6,46 +6,34 @@
 #include "Texts.h"
 
 namespace velmon {
-namespace {
-
-// The names the pages and the Summary give the channels.
-constexpr std::array<const char*, kChannelCount> kNames{
-    "CPU Fan", "Power Fan", "Chassis Fan", "CPU Temperature", "Mainboard Temperature",
-    "VCORE",   "2.5Vb",     "+3.3V",       "+5V",             "+12V",
-    "-12V",    "-5V"};
-
-constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
-}  // namespace
-
 const char* channelName(SensorChannel channel) {
     const int c = static_cast<int>(channel);
-    return c >= 0 && c < kChannelCount ? kNames[at(c)] : "";
+    return c >= 0 && c < kChannelCount ? channelInfo(channel).name : "";
 }
 
 std::string alarmLine(SensorChannel channel, const ChannelReadings& readings,
                       const WarningThresholds& thresholds) {
     const int c = static_cast<int>(channel);
-    std::string line = std::string(kNames[at(c)]) + ": ";
-    if (c < kFanCount) {
-        return line + fanText(readings.fan[at(c)]) + " RPM, warning at " + fanText(thresholds.fan[at(c)]) +
+    std::string line = std::string(channelInfo(channel).name) + ": ";
+    if (kindOf(channel) == ChannelKind::Fan) {
+        return line + fanText(readings.fan[slot(c)]) + " RPM, warning at " + fanText(thresholds.fan[slot(c)]) +
                " RPM or less";
     }
-    if (c < kFanCount + kTempCount) {
-        const int g = c - kFanCount;
-        return line + temperatureText(readings.temp[at(g)]) + ", warning at " +
-               temperatureText(thresholds.temp[at(g)]) + " or more";
+    if (kindOf(channel) == ChannelKind::Temperature) {
+        const int g = indexOf(channel);
+        return line + temperatureText(readings.temp[slot(g)]) + ", warning at " +
+               temperatureText(thresholds.temp[slot(g)]) + " or more";
     }
-    const int v = c - kFanCount - kTempCount;
-    return line + voltText(readings.rounded[at(v)]) + " V, warning at " + voltText(thresholds.volDn[at(v)]) +
-           " V or less, or " + voltText(thresholds.volUp[at(v)]) + " V or more";
+    const int v = indexOf(channel);
+    return line + voltText(readings.rounded[slot(v)]) + " V, warning at " + voltText(thresholds.volDn[slot(v)]) +
+           " V or less, or " + voltText(thresholds.volUp[slot(v)]) + " V or more";
 }
 
 std::string alarmBody(const AlarmState& alarms, const ChannelReadings& readings,
                       const WarningThresholds& thresholds) {
     std::string body;
     for (int c = 0; c < kChannelCount; ++c) {
-        if (!alarms.flags[at(c)]) continue;
+        if (!alarms.flags[slot(c)]) continue;
         if (!body.empty()) body += '\n';
         body += alarmLine(static_cast<SensorChannel>(c), readings, thresholds);
     }
@@ -54,9 +42,9 @@ std::string alarmBody(const AlarmState& alarms, const ChannelReadings& readings,
 
 std::optional<Page> alarmPage(const AlarmState& alarms) {
     for (int c = 0; c < kChannelCount; ++c) {
-        if (!alarms.flags[at(c)]) continue;
-        if (c < kFanCount) return Page::Fan;
-        if (c < kFanCount + kTempCount) return Page::Temp;
+        if (!alarms.flags[slot(c)]) continue;
+        if (kindOf(channelAt(c)) == ChannelKind::Fan) return Page::Fan;
+        if (kindOf(channelAt(c)) == ChannelKind::Temperature) return Page::Temp;
         return Page::Volt;
     }
     return std::nullopt;

@@ -28,12 +28,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "ChannelCatalog.h"
 #include "WarningRules.h"
 
 namespace velmon {
-
-enum class ChannelKind { Fan = 0, Temperature = 1, Voltage = 2 };
-inline constexpr int kChannelKinds = 3;
 
 // ---- 1. One bad sample -------------------------------------------------------
 

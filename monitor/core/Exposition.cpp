@@ -7,10 +7,6 @@
 namespace velmon {
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
-SensorChannel channelAt(int c) { return static_cast<SensorChannel>(c); }
-
 void header(std::string& out, const char* name, const char* help, const char* type = "gauge") {
     out += "# HELP ";
     out += name;
@@ -143,7 +139,7 @@ bool ExportSnapshot::present(SensorChannel channel) const {
 }
 
 bool ExportSnapshot::hasReading(SensorChannel channel) const {
-    return present(channel) && !noReading[at(static_cast<int>(channel))];
+    return present(channel) && !noReading[slot(static_cast<int>(channel))];
 }
 
 void appendExposition(const ExportSnapshot& s, std::string& out) {
@@ -158,37 +154,37 @@ void appendExposition(const ExportSnapshot& s, std::string& out) {
     const int volt0 = static_cast<int>(SensorChannel::In0);
 
     family(out, s, "velmon_fan_speed_rpm", "Fan speed as last read, in revolutions per minute.", "fan", fans, 0,
-           kFanCount, Only::Read, [&](int i) { return std::int64_t{r.fan[at(i)]}; });
+           kFanCount, Only::Read, [&](int i) { return std::int64_t{r.fan[slot(i)]}; });
     family(out, s, "velmon_fan_threshold_rpm",
            "Warning threshold of the fan speed; a speed at or below it warns while the fan is installed.", "fan",
-           fans, 0, kFanCount, Only::All, [&](int i) { return std::int64_t{t.fan[at(i)]}; });
+           fans, 0, kFanCount, Only::All, [&](int i) { return std::int64_t{t.fan[slot(i)]}; });
     family(out, s, "velmon_fan_installed", "1 when the fan is present and marked as installed, else 0.", "fan",
            fans, 0, kFanCount, Only::All,
-           [&](int i) { return std::int64_t{s.present(channelAt(i)) && t.installed[at(i)] ? 1 : 0}; });
+           [&](int i) { return std::int64_t{s.present(channelAt(i)) && t.installed[slot(i)] ? 1 : 0}; });
     family(out, s, "velmon_temperature_celsius", "Temperature as last read, in degrees Celsius.", "sensor",
-           sensors, temp0, kTempCount, Only::Read, [&](int i) { return std::int64_t{r.temp[at(i)]}; });
+           sensors, temp0, kTempCount, Only::Read, [&](int i) { return std::int64_t{r.temp[slot(i)]}; });
     family(out, s, "velmon_temperature_threshold_celsius",
            "Warning threshold of the temperature; a temperature at or above it warns.", "sensor", sensors, temp0,
-           kTempCount, Only::All, [&](int i) { return std::int64_t{t.temp[at(i)]}; });
+           kTempCount, Only::All, [&](int i) { return std::int64_t{t.temp[slot(i)]}; });
     family(out, s, "velmon_voltage_volts", "Supply voltage as last read, in volts.", "input", inputs, volt0,
-           kVoltCount, Only::Read, [&](int i) { return r.volts[at(i)]; });
+           kVoltCount, Only::Read, [&](int i) { return r.volts[slot(i)]; });
     family(out, s, "velmon_voltage_upper_threshold_volts",
            "Upper warning threshold of the voltage; the rounded reading must stay below it.", "input", inputs,
-           volt0, kVoltCount, Only::All, [&](int i) { return t.volUp[at(i)]; });
+           volt0, kVoltCount, Only::All, [&](int i) { return t.volUp[slot(i)]; });
     family(out, s, "velmon_voltage_lower_threshold_volts",
            "Lower warning threshold of the voltage; the rounded reading must stay above it.", "input", inputs,
-           volt0, kVoltCount, Only::All, [&](int i) { return t.volDn[at(i)]; });
+           volt0, kVoltCount, Only::All, [&](int i) { return t.volDn[slot(i)]; });
     family(out, s, "velmon_channel_present",
            "1 when the channel is measured on this machine, 0 when it is absent or not configured.", "channel",
            channels, 0, kChannelCount, Only::All,
            [&](int i) { return std::int64_t{s.present(channelAt(i)) ? 1 : 0}; });
     family(out, s, "velmon_channel_alarm", "1 while the channel is in warning, else 0.", "channel", channels, 0,
-           kChannelCount, Only::All, [&](int i) { return std::int64_t{s.alarms.flags[at(i)] ? 1 : 0}; });
+           kChannelCount, Only::All, [&](int i) { return std::int64_t{s.alarms.flags[slot(i)] ? 1 : 0}; });
     family(out, s, "velmon_read_failures_total",
            "Failed reads of the channel since Velmon started; while its last read failed, the channel's reading "
            "has no sample.",
            "channel", channels, 0, kChannelCount, Only::Present,
-           [&](int i) { return static_cast<std::int64_t>(s.readFailures[at(i)]); }, "counter");
+           [&](int i) { return static_cast<std::int64_t>(s.readFailures[slot(i)]); }, "counter");
 
     if (!s.extras.empty()) {
         extraReadings(out, s, ExtraSample::Unit::Celsius, "velmon_sensor_temperature_celsius",

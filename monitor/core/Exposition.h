@@ -53,13 +53,20 @@ struct ExportSnapshot {
 };
 
 // The label values, in SensorChannel order within each group.
-inline constexpr std::array<const char*, kFanCount> kFanLabels{"cpu", "power", "chassis"};
-inline constexpr std::array<const char*, kTempCount> kSensorLabels{"cpu", "mainboard"};
-inline constexpr std::array<const char*, kVoltCount> kInputLabels{"vcore", "vcore2", "3.3v", "5v",
-                                                                  "12v",   "-12v",   "-5v"};
-inline constexpr std::array<const char*, kChannelCount> kChannelLabels{
-    "cpu_fan", "power_fan", "chassis_fan", "cpu_temp", "mainboard_temp", "in0",
-    "in1",     "in2",       "in3",         "in4",      "in5",            "in6"};
+template <ChannelKind kind, int count>
+constexpr std::array<const char*, count> groupLabels() {
+    std::array<const char*, count> labels{};
+    for (int i = 0; i < count; ++i) labels[slot(i)] = channelInfo(channelOf(kind, i)).metricGroup;
+    return labels;
+}
+inline constexpr auto kFanLabels = groupLabels<ChannelKind::Fan, kFanCount>();
+inline constexpr auto kSensorLabels = groupLabels<ChannelKind::Temperature, kTempCount>();
+inline constexpr auto kInputLabels = groupLabels<ChannelKind::Voltage, kVoltCount>();
+inline constexpr std::array<const char*, kChannelCount> kChannelLabels = [] {
+    std::array<const char*, kChannelCount> labels{};
+    for (const ChannelInfo& c : kChannelCatalog) labels[slot(c.channel)] = c.metric;
+    return labels;
+}();
 
 // The whole file, every family with its HELP and TYPE lines.
 std::string expositionText(const ExportSnapshot& snapshot);

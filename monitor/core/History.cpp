@@ -11,8 +11,6 @@
 
 namespace velmon {
 namespace {
-
-constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 constexpr std::size_t hourSlot(std::int64_t second) { return static_cast<std::size_t>(second % History::kHourSlots); }
 constexpr std::size_t minuteSlot(std::int64_t minute) {
     return static_cast<std::size_t>(minute % History::kMinuteSlots);
@@ -29,17 +27,16 @@ std::int16_t stored(float value, std::uint16_t scale) {
 }  // namespace
 
 std::vector<HistoryChannel> boardHistoryChannels() {
-    static constexpr std::array<const char*, kChannelCount> keys{
-        "cpu-fan", "power-fan", "chassis-fan", "cpu-temp", "mb-temp", "in0", "in1", "in2", "in3", "in4", "in5", "in6"};
     std::vector<HistoryChannel> list;
     for (int c = 0; c < kChannelCount; ++c) {
         HistoryChannel h;
-        h.key = keys[at(c)];
-        h.caption = channelName(static_cast<SensorChannel>(c));
-        if (c < kFanCount) {
+        const ChannelInfo& info = channelInfo(channelAt(c));
+        h.key = info.historyKey;
+        h.caption = info.name;
+        if (info.kind == ChannelKind::Fan) {
             h.unit = "RPM";
             h.scale = 1;
-        } else if (c < kFanCount + kTempCount) {
+        } else if (info.kind == ChannelKind::Temperature) {
             h.unit = "°C";
             h.scale = 10;
         } else {
@@ -87,16 +84,16 @@ void History::clear() {
 }
 
 void History::closeMinute(Store& s) {
-    const std::size_t slot = minuteSlot(s.minute);
+    const std::size_t ms = minuteSlot(s.minute);
     if (s.count == 0) {
-        s.lo[slot] = s.hi[slot] = kEmpty;
-        s.place[slot] = 0;
+        s.lo[ms] = s.hi[ms] = kEmpty;
+        s.place[ms] = 0;
     } else {
-        s.lo[slot] = s.min;
-        s.hi[slot] = s.max;
+        s.lo[ms] = s.min;
+        s.hi[ms] = s.max;
         const double mean = static_cast<double>(s.sum) / s.count;
         const int span = s.max - s.min;
-        s.place[slot] = span == 0 ? 0
+        s.place[ms] = span == 0 ? 0
                                   : static_cast<std::uint8_t>(std::clamp(
                                         std::lround((mean - s.min) * 255.0 / span), 0L, 255L));
     }
@@ -125,18 +122,18 @@ void History::advance(Store& s, std::int64_t second) {
     closeMinute(s);
     const std::int64_t gaps = std::min<std::int64_t>(minute - s.minute - 1, kMinuteSlots);
     for (std::int64_t k = 0; k < gaps; ++k) {
-        const std::size_t slot = minuteSlot(minute - 1 - k);
-        s.lo[slot] = s.hi[slot] = kEmpty;
+        const std::size_t ms = minuteSlot(minute - 1 - k);
+        s.lo[ms] = s.hi[ms] = kEmpty;
     }
     s.minute = static_cast<std::uint32_t>(minute);
 }
 
 void History::add(int c, std::int64_t second, float value) {
-    if (c < 0 || at(c) >= stores_.size() || second <= 0 || second > UINT32_MAX) return;
-    Store& s = stores_[at(c)];
+    if (c < 0 || slot(c) >= stores_.size() || second <= 0 || second > UINT32_MAX) return;
+    Store& s = stores_[slot(c)];
     advance(s, second);
     ++revision_;
-    const std::int16_t v = stored(value, channels_[at(c)].scale);
+    const std::int16_t v = stored(value, channels_[slot(c)].scale);
     if (v == kEmpty) return;
     s.hour[hourSlot(s.second)] = v;
     if (s.count == 0 || v < s.min) s.min = v;
@@ -148,19 +145,19 @@ void History::add(int c, std::int64_t second, float value) {
 }
 
 void History::gap(int c, std::int64_t second) {
-    if (c < 0 || at(c) >= stores_.size() || second <= 0 || second > UINT32_MAX) return;
-    Store& s = stores_[at(c)];
+    if (c < 0 || slot(c) >= stores_.size() || second <= 0 || second > UINT32_MAX) return;
+    Store& s = stores_[slot(c)];
     advance(s, second);
     ++revision_;
     s.hour[hourSlot(s.second)] = kEmpty;
 }
 
 float History::valueOf(int c, std::int16_t v) const {
-    return static_cast<float>(static_cast<double>(v) / channels_[at(c)].scale);
+    return static_cast<float>(static_cast<double>(v) / channels_[slot(c)].scale);
 }
 
 std::optional<float> History::readingAt(int c, std::int64_t second) const {
-    const Store& s = stores_[at(c)];
+    const Store& s = stores_[slot(c)];
     if (s.second == 0 || second > s.second || second <= static_cast<std::int64_t>(s.second) - kHourSlots ||
         second <= 0)
         return std::nullopt;
@@ -170,32 +167,32 @@ std::optional<float> History::readingAt(int c, std::int64_t second) const {
 }
 
 std::optional<History::Minute> History::minuteAt(int c, std::int64_t minute) const {
-    const Store& s = stores_[at(c)];
+    const Store& s = stores_[slot(c)];
     if (s.minute == 0 || minute > s.minute || minute <= static_cast<std::int64_t>(s.minute) - kMinuteSlots ||
         minute <= 0)
         return std::nullopt;
     if (minute == s.minute) {
         if (s.count == 0) return std::nullopt;
         return Minute{minute, valueOf(c, s.min), valueOf(c, s.max),
-                      static_cast<float>(static_cast<double>(s.sum) / s.count / channels_[at(c)].scale)};
+                      static_cast<float>(static_cast<double>(s.sum) / s.count / channels_[slot(c)].scale)};
     }
-    const std::size_t slot = minuteSlot(minute);
-    if (s.lo[slot] == kEmpty) return std::nullopt;
-    const float lo = valueOf(c, s.lo[slot]), hi = valueOf(c, s.hi[slot]);
+    const std::size_t ms = minuteSlot(minute);
+    if (s.lo[ms] == kEmpty) return std::nullopt;
+    const float lo = valueOf(c, s.lo[ms]), hi = valueOf(c, s.hi[ms]);
     const float mean = static_cast<float>(
-        (s.lo[slot] + (s.hi[slot] - s.lo[slot]) * (s.place[slot] / 255.0)) / channels_[at(c)].scale);
+        (s.lo[ms] + (s.hi[ms] - s.lo[ms]) * (s.place[ms] / 255.0)) / channels_[slot(c)].scale);
     return Minute{minute, lo, hi, mean};
 }
 
 void History::forEachReading(int c, const std::function<void(const Reading&)>& visit) const {
-    const Store& s = stores_[at(c)];
+    const Store& s = stores_[slot(c)];
     if (s.second == 0) return;
     for (std::int64_t t = static_cast<std::int64_t>(s.second) - kHourSlots + 1; t <= s.second; ++t)
         if (const auto v = readingAt(c, t)) visit({t, *v});
 }
 
 void History::forEachMinute(int c, const std::function<void(const Minute&)>& visit) const {
-    const Store& s = stores_[at(c)];
+    const Store& s = stores_[slot(c)];
     if (s.minute == 0) return;
     for (std::int64_t m = static_cast<std::int64_t>(s.minute) - kMinuteSlots + 1; m <= s.minute; ++m)
         if (const auto v = minuteAt(c, m)) visit(*v);

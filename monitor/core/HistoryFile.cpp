@@ -7,12 +7,11 @@
 #include <cstring>
 
 #include "AtomicFile.h"
+#include "ChannelCatalog.h"
 #include "platform/Files.h"
 
 namespace velmon {
 namespace {
-
-constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 constexpr std::string_view kMagic = "VELMONHI";
 constexpr std::uint32_t kVersion = 1;
@@ -125,10 +124,10 @@ History::Load History::parse(platform::ByteSpan bytes, bool apply) {
         if (!apply) continue;
 
         int c = 0;
-        while (c < channelCount() && channels_[at(c)].key != key) ++c;
+        while (c < channelCount() && channels_[slot(c)].key != key) ++c;
         // A channel this machine no longer has, or one kept in other steps, is left out.
-        if (c == channelCount() || channels_[at(c)].scale != *scale) continue;
-        Store& s = stores_[at(c)];
+        if (c == channelCount() || channels_[slot(c)].scale != *scale) continue;
+        Store& s = stores_[slot(c)];
         s.second = *second;
         s.minute = *minute;
         s.sum = static_cast<std::int64_t>(static_cast<std::uint64_t>(*sumLow) |

@@ -37,17 +37,17 @@ MachineDefaults machineDefaults(SensorPort& sensor, const ChannelPresence& prese
         const auto answer = sensor.channelDefault(channel);
         if (!answer) continue;
         const auto i = static_cast<std::size_t>(c);
-        if (c < kFanCount) {
+        if (kindOf(channel) == ChannelKind::Fan) {
             if (answer->lower < kFanMin || answer->lower > kFanMax) continue;
             out.thresholds.fan[i] = static_cast<std::int16_t>(answer->lower);
-        } else if (c < kFanCount + kTempCount) {
+        } else if (kindOf(channel) == ChannelKind::Temperature) {
             if (answer->upper < kTempMin || answer->upper > kTempMax) continue;
-            out.thresholds.temp[i - kFanCount] = static_cast<std::int16_t>(answer->upper);
+            out.thresholds.temp[indexOf(channel)] = static_cast<std::int16_t>(answer->upper);
         } else {
             const float lower = voltsDown(answer->lower), upper = voltsUp(answer->upper);
             if (!(lower < upper) || std::fabs(lower) > 30.0F || std::fabs(upper) > 30.0F) continue;
-            out.thresholds.volDn[i - kFanCount - kTempCount] = lower;
-            out.thresholds.volUp[i - kFanCount - kTempCount] = upper;
+            out.thresholds.volDn[indexOf(channel)] = lower;
+            out.thresholds.volUp[indexOf(channel)] = upper;
         }
         out.origin[i] = answer->origin;
         if (answer->origin != DefaultOrigin::System) out.ownScales = true;

@@ -4,44 +4,6 @@
 
 namespace velmon {
 
-// ---- Event tap -------------------------------------------------------------
-
-void EventTap::tmrMonitorTick() {
-    window_.tmrMonitorTick();
-    listener_.afterTick();
-}
-
-void EventTap::tmrWarnTick() { forward([&] { window_.tmrWarnTick(); }); }
-void EventTap::fanCheckClicked(int fan, bool checked) { forward([&] { window_.fanCheckClicked(fan, checked); }); }
-void EventTap::fanSpinChanged(int fan, bool up) { forward([&] { window_.fanSpinChanged(fan, up); }); }
-void EventTap::formActivated() { forward([&] { window_.formActivated(); }); }
-void EventTap::pageButtonPressed(int button) { forward([&] { window_.pageButtonPressed(button); }); }
-void EventTap::windowClosedByOval() { forward([&] { window_.windowClosedByOval(); }); }
-void EventTap::temperaturePointerPressed(int gauge, double y) {
-    forward([&] { window_.temperaturePointerPressed(gauge, y); });
-}
-void EventTap::temperatureGaugeMoved(int gauge, double y) { forward([&] { window_.temperatureGaugeMoved(gauge, y); }); }
-void EventTap::temperatureGaugeReleased(int gauge) { forward([&] { window_.temperatureGaugeReleased(gauge); }); }
-void EventTap::temperaturePageReleased() { forward([&] { window_.temperaturePageReleased(); }); }
-void EventTap::voltageMarkerPressed(int input, bool upper, double y) {
-    forward([&] { window_.voltageMarkerPressed(input, upper, y); });
-}
-void EventTap::voltageBarMoved(int input, double y) { forward([&] { window_.voltageBarMoved(input, y); }); }
-void EventTap::voltageBarReleased() { forward([&] { window_.voltageBarReleased(); }); }
-void EventTap::voltageMarkerReleased(bool overUpper) { forward([&] { window_.voltageMarkerReleased(overUpper); }); }
-void EventTap::voltagePageReleased() { forward([&] { window_.voltagePageReleased(); }); }
-void EventTap::backgroundReleased() { forward([&] { window_.backgroundReleased(); }); }
-void EventTap::pausePolling() { forward([&] { window_.pausePolling(); }); }
-void EventTap::resumePolling() { forward([&] { window_.resumePolling(); }); }
-
-void EventTap::trayMessage(std::uint32_t message) { forward([&] { tray_.trayMessage(message); }); }
-void EventTap::menuOn() { forward([&] { tray_.menuOn(); }); }
-void EventTap::menuOff() { forward([&] { tray_.menuOff(); }); }
-void EventTap::menuExit() { forward([&] { tray_.menuExit(); }); }
-void EventTap::menuOffForHour() { forward([&] { tray_.menuOffForHour(); }); }
-void EventTap::menuAcknowledge() { forward([&] { tray_.menuAcknowledge(); }); }
-void EventTap::queryUnload() { forward([&] { tray_.queryUnload(); }); }
-
 // ---- Exporter ----------------------------------------------------------------
 
 std::array<bool, kChannelCount> measurableChannels(Monitor& monitor) {
@@ -56,7 +18,10 @@ MetricsExporter::MetricsExporter(Monitor& monitor, std::function<bool()> monitor
       version_(std::move(version)),
       publish_(std::move(publish)) {
     text_.reserve(4096);
+    monitor_.news().subscribe(*this);
 }
+
+MetricsExporter::~MetricsExporter() { monitor_.news().unsubscribe(*this); }
 
 ExportSnapshot MetricsExporter::snapshot() {
     ExportSnapshot s;
@@ -91,7 +56,7 @@ void MetricsExporter::started() {
     publish();
 }
 
-void MetricsExporter::afterTick() {
+void MetricsExporter::ticked() {
     if (!started_) return;
     // A group that ran this tick has its counter back at 0.
     const PollTickCounters& c = monitor_.counters();
@@ -100,10 +65,10 @@ void MetricsExporter::afterTick() {
         publish();
         return;
     }
-    afterEvent();
+    changed();
 }
 
-void MetricsExporter::afterEvent() {
+void MetricsExporter::changed() {
     if (!started_) return;
     const bool on = monitoringOn_ ? monitoringOn_() : true;
     if (monitor_.inWarning() != publishedWarning_ || on != publishedOn_) publish();

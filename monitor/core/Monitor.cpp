@@ -7,24 +7,19 @@
 namespace velmon {
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 bool validFan(int i) { return i >= 0 && i < kFanCount; }
 
 }  // namespace
 
 ControlRef pageLabelOf(SensorChannel channel) {
-    const int c = static_cast<int>(channel);
-    if (c < 3) return {Ctl::FanSpeedLabel, c};
-    if (c < 5) return {Ctl::TempLabel, c - 3};
-    return {Ctl::VoltLabel, c - 5};
+    static constexpr std::array<Ctl, kChannelKinds> labels{Ctl::FanSpeedLabel, Ctl::TempLabel, Ctl::VoltLabel};
+    return {labels[slot(static_cast<int>(kindOf(channel)))], indexOf(channel)};
 }
 
 ControlRef summaryLabelOf(SensorChannel channel) {
-    const int c = static_cast<int>(channel);
-    if (c < 3) return {Ctl::FanSummaryValue, c};
-    if (c < 5) return {Ctl::TempSummaryValue, c - 3};
-    return {Ctl::VoltSummaryValue, c - 5};
+    static constexpr std::array<Ctl, kChannelKinds> labels{Ctl::FanSummaryValue, Ctl::TempSummaryValue,
+                                                           Ctl::VoltSummaryValue};
+    return {labels[slot(static_cast<int>(kindOf(channel)))], indexOf(channel)};
 }
 
 Monitor::Monitor(Ports ports) : ports_(ports), store_(ports.settings) {
@@ -35,20 +30,20 @@ Monitor::Monitor(Ports ports) : ports_(ports), store_(ports.settings) {
 // ---- Alarm flags -----------------------------------------------------------
 
 void Monitor::raiseAlarm(SensorChannel channel) {
-    alarms_.flags[at(static_cast<int>(channel))] = true;
+    alarms_.flags[slot(static_cast<int>(channel))] = true;
     showAlarmMark(channel);
     ports_.tmrWarn.setEnabled(true);
 }
 
 void Monitor::clearAlarm(SensorChannel channel) {
-    alarms_.flags[at(static_cast<int>(channel))] = false;
+    alarms_.flags[slot(static_cast<int>(channel))] = false;
     acks_.cleared(channel);
     showAlarmMark(channel);
     setValueLabelsVisible(channel);
 }
 
 void Monitor::showAlarmMark(SensorChannel channel) {
-    ports_.view.setAlarmMark(channel, alarms_.flags[at(static_cast<int>(channel))]);
+    ports_.view.setAlarmMark(channel, alarms_.flags[slot(static_cast<int>(channel))]);
 }
 
 void Monitor::setValueLabelsVisible(SensorChannel channel) {
@@ -61,15 +56,15 @@ Verdict Monitor::verdict(SensorChannel channel) const {
     // A failed read is no reading: nothing to judge.
     if (health_.failed(channel)) return Verdict::Unjudged;
     // A fan stopped by design is not failed (see AlarmRules.h).
-    if (c < kFanCount && fanStopOf(readings_.fan[at(c)], drive_[at(c)]) == FanStop::ByDesign) return Verdict::Normal;
-    if (c < kFanCount)
-        return fanVerdict(readings_.fan[at(c)], thresholds_.fan[at(c)], thresholds_.installed[at(c)]);
-    if (c < kFanCount + kTempCount) {
-        const int g = c - kFanCount;
-        return temperatureVerdict(readings_.temp[at(g)], thresholds_.temp[at(g)]);
+    if (kindOf(channel) == ChannelKind::Fan && fanStopOf(readings_.fan[slot(c)], drive_[slot(c)]) == FanStop::ByDesign) return Verdict::Normal;
+    if (kindOf(channel) == ChannelKind::Fan)
+        return fanVerdict(readings_.fan[slot(c)], thresholds_.fan[slot(c)], thresholds_.installed[slot(c)]);
+    if (kindOf(channel) == ChannelKind::Temperature) {
+        const int g = indexOf(channel);
+        return temperatureVerdict(readings_.temp[slot(g)], thresholds_.temp[slot(g)]);
     }
-    const int i = c - kFanCount - kTempCount;
-    return voltageVerdict(readings_.rounded[at(i)], thresholds_.volUp[at(i)], thresholds_.volDn[at(i)]);
+    const int i = indexOf(channel);
+    return voltageVerdict(readings_.rounded[slot(i)], thresholds_.volUp[slot(i)], thresholds_.volDn[slot(i)]);
 }
 
 bool Monitor::evaluate(SensorChannel channel) {
@@ -91,23 +86,23 @@ bool Monitor::noteRead(SensorChannel channel, std::int32_t failures) {
         forgetSamples(channel);
         // Its warning, if it had one, rested on readings that are gone; the
         // word that the sensor is lost takes its place.
-        if (alarms_.flags[at(static_cast<int>(channel))]) clearAlarm(channel);
+        if (alarms_.flags[slot(static_cast<int>(channel))]) clearAlarm(channel);
         sayLost(channel);
         break;
     case HealthChange::Back: sayBack(channel); break;
     case HealthChange::None: break;
     }
-    if (failed && !noReadingShown_[at(static_cast<int>(channel))]) showNoReading(channel);
+    if (failed && !noReadingShown_[slot(static_cast<int>(channel))]) showNoReading(channel);
     return failed;
 }
 
 void Monitor::showNoReading(SensorChannel channel) {
     ports_.view.showLost(channel);
     const int c = static_cast<int>(channel);
-    if (c >= kFanCount + kTempCount) fineShown_[at(c - kFanCount - kTempCount)].clear();
+    if (kindOf(channel) == ChannelKind::Voltage) fineShown_[slot(indexOf(channel))].clear();
     ports_.view.setText(pageLabelOf(channel), kNoReading);
     ports_.view.setText(summaryLabelOf(channel), kNoReading);
-    noReadingShown_[at(static_cast<int>(channel))] = true;
+    noReadingShown_[slot(static_cast<int>(channel))] = true;
 }
 
 // ---- Polling cycle -------------------------------------------------------------
@@ -135,6 +130,7 @@ void Monitor::tmrMonitorTick() {
         counters_.volt = 0;
     }
     flushUnwatched();
+    news_.ticked();
 }
 
 void Monitor::runFanGroup() {
@@ -146,19 +142,19 @@ void Monitor::runFanGroup() {
 void Monitor::showFanState(int f, std::int16_t speed, bool firstReading) {
     MainView& v = ports_.view;
     if (speed != 0) {
-        thresholds_.installed[at(f)] = true;
+        thresholds_.installed[slot(f)] = true;
         // At load the dial and its box are still as the layout left them.
         if (firstReading) return;
         v.setVisible({Ctl::FanDial, f}, true);
         v.setVisible({Ctl::FanCheck, f}, false);
         v.setVisible({Ctl::FanInstLabel, f}, false);
-    } else if (thresholds_.installed[at(f)] && fanStopped(f)) {
+    } else if (thresholds_.installed[slot(f)] && fanStopped(f)) {
         // Stopped by design: it is there, so the box that says it is not stays away.
         if (firstReading) return;
         v.setVisible({Ctl::FanDial, f}, true);
         v.setVisible({Ctl::FanCheck, f}, false);
         v.setVisible({Ctl::FanInstLabel, f}, false);
-    } else if (thresholds_.installed[at(f)]) {
+    } else if (thresholds_.installed[slot(f)]) {
         // A stopped fan offers the box that says it is not there.
         setChecked(f, false);
         v.setVisible({Ctl::FanCheck, f}, true);
@@ -180,22 +176,22 @@ void Monitor::readFan(int f) {
     const std::optional<int> drive = ports_.sensor.fanDrive(f);
     // A held sample leaves the reading, its drive and the labels as they were.
     if (holdSample(fanChannel(f), speed, drive)) return;
-    readings_.fan[at(f)] = speed;
-    drive_[at(f)] = drive;
+    readings_.fan[slot(f)] = speed;
+    drive_[slot(f)] = drive;
     takeSample(fanChannel(f));
     record(fanChannel(f), speed);
     const bool stopped = fanStopped(f);
-    if (speed != shown_.fan[at(f)] || noReadingShown_[at(f)] || stopped != stoppedShown_[at(f)]) {
-        noReadingShown_[at(f)] = false;
-        stoppedShown_[at(f)] = stopped;
+    if (speed != shown_.fan[slot(f)] || noReadingShown_[slot(f)] || stopped != stoppedShown_[slot(f)]) {
+        noReadingShown_[slot(f)] = false;
+        stoppedShown_[slot(f)] = stopped;
         v.setText({Ctl::FanSpeedLabel, f}, fanShownText(f));
         v.setText({Ctl::FanSummaryValue, f}, fanShownText(f));
         // A fan that outruns its dial gets the next one.
-        if (defaults_.ownScales && fanFullScale(speed, thresholds_.fan[at(f)]) > fanScale_[at(f)])
-            drawDial(f, thresholds_.fan[at(f)], speed);
+        if (defaults_.ownScales && fanFullScale(speed, thresholds_.fan[slot(f)]) > fanScale_[slot(f)])
+            drawDial(f, thresholds_.fan[slot(f)], speed);
         else
             v.drawFanNeedle(f, speed);
-        shown_.fan[at(f)] = speed;
+        shown_.fan[slot(f)] = speed;
     }
     showFanState(f, speed, false);
     if (judgeRead(fanChannel(f))) showAlarmPage(Page::Fan);
@@ -205,7 +201,7 @@ void Monitor::runTempGroup() {
     MainView& v = ports_.view;
     std::array<std::int16_t, kTempCount> read{};
     for (int g = 0; g < kTempCount; ++g) {
-        if (watch_.temp(g)) read[at(g)] = ports_.sensor.read(tempChannel(g));
+        if (watch_.temp(g)) read[slot(g)] = ports_.sensor.read(tempChannel(g));
     }
     const std::int32_t failures = ports_.sensor.readFailures();
     for (int g = 0; g < kTempCount; ++g) {
@@ -214,18 +210,18 @@ void Monitor::runTempGroup() {
             record(tempChannel(g), std::nullopt);
             continue;
         }
-        if (holdSample(tempChannel(g), read[at(g)], std::nullopt)) continue;
-        readings_.temp[at(g)] = read[at(g)];
+        if (holdSample(tempChannel(g), read[slot(g)], std::nullopt)) continue;
+        readings_.temp[slot(g)] = read[slot(g)];
         takeSample(tempChannel(g));
-        record(tempChannel(g), read[at(g)]);
-        const auto c = at(static_cast<int>(tempChannel(g)));
-        if (readings_.temp[at(g)] == shown_.temp[at(g)] && !noReadingShown_[c]) continue;
+        record(tempChannel(g), read[slot(g)]);
+        const auto c = slot(static_cast<int>(tempChannel(g)));
+        if (readings_.temp[slot(g)] == shown_.temp[slot(g)] && !noReadingShown_[c]) continue;
         noReadingShown_[c] = false;
         drawGauge(g);
         // Only the CPU gauge goes when its sensor reads nothing.
         if (g == 0) v.setVisible({Ctl::TempGauge, 0}, readings_.temp[0] > 0);
         showTempSummary(g);
-        shown_.temp[at(g)] = readings_.temp[at(g)];
+        shown_.temp[slot(g)] = readings_.temp[slot(g)];
     }
     for (int g = 0; g < kTempCount; ++g) {
         if (judgeRead(tempChannel(g))) showAlarmPage(Page::Temp);
@@ -235,7 +231,7 @@ void Monitor::runTempGroup() {
 void Monitor::readVoltages() {
     std::array<std::int16_t, kVoltCount> raw{};
     for (int i = 0; i < kVoltCount; ++i) {
-        if (watch_.volt(i)) raw[at(i)] = ports_.sensor.read(voltChannel(i));
+        if (watch_.volt(i)) raw[slot(i)] = ports_.sensor.read(voltChannel(i));
     }
     const std::int32_t failures = ports_.sensor.readFailures();
     for (int i = 0; i < kVoltCount; ++i) {
@@ -244,11 +240,11 @@ void Monitor::readVoltages() {
             record(voltChannel(i), std::nullopt);
             continue;
         }
-        const float volts = geometry::voltsFromMillivolts(raw[at(i)]);
+        const float volts = geometry::voltsFromMillivolts(raw[slot(i)]);
         const float rounded = geometry::roundVolts(volts);
         if (holdSample(voltChannel(i), rounded, std::nullopt)) continue;
-        readings_.volts[at(i)] = volts;
-        readings_.rounded[at(i)] = rounded;
+        readings_.volts[slot(i)] = volts;
+        readings_.rounded[slot(i)] = rounded;
         takeSample(voltChannel(i));
         record(voltChannel(i), rounded);
     }
@@ -258,14 +254,14 @@ void Monitor::runVoltGroup() {
     readVoltages();
     for (int i = 0; i < kVoltCount; ++i) {
         if (!watch_.volt(i) || health_.failed(voltChannel(i))) continue;
-        const float r = readings_.rounded[at(i)];
-        const auto c = at(static_cast<int>(voltChannel(i)));
-        if (r != shown_.rounded[at(i)] || noReadingShown_[c]) {
+        const float r = readings_.rounded[slot(i)];
+        const auto c = slot(static_cast<int>(voltChannel(i)));
+        if (r != shown_.rounded[slot(i)] || noReadingShown_[c]) {
             noReadingShown_[c] = false;
             drawBar(i);
             ports_.view.setText({Ctl::VoltSummaryValue, i}, voltText(r));
-            fineShown_[at(i)].clear();
-            shown_.rounded[at(i)] = r;
+            fineShown_[slot(i)].clear();
+            shown_.rounded[slot(i)] = r;
         }
         showFineVolts(i);
     }
@@ -293,41 +289,41 @@ void Monitor::openOnPage(Page page) {
 }
 
 void Monitor::showTempSummary(int g) {
-    const std::int16_t t = readings_.temp[at(g)];
+    const std::int16_t t = readings_.temp[slot(g)];
     const std::string text = (g == 0 && t <= 0) ? std::string("N/A") : temperatureText(t);
     ports_.view.setText({Ctl::TempSummaryValue, g}, text);
 }
 
 void Monitor::drawGauge(int g) {
     // A source changed while running may take the machine's scales away again.
-    if (defaults_.ownScales || tempStep_[at(g)] != defaults_.gaugeStep[at(g)]) {
-        tempStep_[at(g)] = defaults_.gaugeStep[at(g)];
-        ports_.view.setTemperatureStep(g, tempStep_[at(g)]);
+    if (defaults_.ownScales || tempStep_[slot(g)] != defaults_.gaugeStep[slot(g)]) {
+        tempStep_[slot(g)] = defaults_.gaugeStep[slot(g)];
+        ports_.view.setTemperatureStep(g, tempStep_[slot(g)]);
     }
-    ports_.view.drawTemperatureGauge(g, readings_.temp[at(g)], thresholds_.temp[at(g)], defaults_.gaugeBase[at(g)]);
+    ports_.view.drawTemperatureGauge(g, readings_.temp[slot(g)], thresholds_.temp[slot(g)], defaults_.gaugeBase[slot(g)]);
 }
 
 void Monitor::drawBar(int i) {
-    ports_.view.drawVoltageBar(i, kVoltageScaleBase[at(i)], thresholds_.volUp[at(i)], thresholds_.volDn[at(i)],
-                               readings_.rounded[at(i)]);
+    ports_.view.drawVoltageBar(i, kVoltageScaleBase[slot(i)], thresholds_.volUp[slot(i)], thresholds_.volDn[slot(i)],
+                               readings_.rounded[slot(i)]);
     // The drawing wrote the reading in one decimal.
-    fineShown_[at(i)].clear();
+    fineShown_[slot(i)].clear();
     if (!health_.failed(voltChannel(i))) showFineVolts(i);
 }
 
 void Monitor::showFineVolts(int i) {
     if (!defaults_.ownScales) return;
-    const std::string text = fineVoltText(readings_.volts[at(i)], thresholds_.volUp[at(i)], thresholds_.volDn[at(i)]);
-    if (text == fineShown_[at(i)]) return;
+    const std::string text = fineVoltText(readings_.volts[slot(i)], thresholds_.volUp[slot(i)], thresholds_.volDn[slot(i)]);
+    if (text == fineShown_[slot(i)]) return;
     ports_.view.setText({Ctl::VoltLabel, i}, text);
     ports_.view.setText({Ctl::VoltSummaryValue, i}, text);
-    fineShown_[at(i)] = text;
+    fineShown_[slot(i)] = text;
 }
 
 void Monitor::drawDial(int f, int threshold, int speed) {
-    if (defaults_.ownScales || fanScale_[at(f)] != kFixedFanScale) {
-        fanScale_[at(f)] = defaults_.ownScales ? fanFullScale(speed, threshold) : kFixedFanScale;
-        ports_.view.setFanScale(f, fanScale_[at(f)]);
+    if (defaults_.ownScales || fanScale_[slot(f)] != kFixedFanScale) {
+        fanScale_[slot(f)] = defaults_.ownScales ? fanFullScale(speed, threshold) : kFixedFanScale;
+        ports_.view.setFanScale(f, fanScale_[slot(f)]);
     }
     ports_.view.drawFanDial(f, threshold, speed);
 }
@@ -335,15 +331,15 @@ void Monitor::drawDial(int f, int threshold, int speed) {
 // ---- Fan check boxes and spin controls -------------------------------------
 
 void Monitor::setChecked(int fan, bool checked) {
-    if (checked_[at(fan)] == checked) return;
-    checked_[at(fan)] = checked;
+    if (checked_[slot(fan)] == checked) return;
+    checked_[slot(fan)] = checked;
     ports_.view.setChecked(fan, checked);
     checkClickRules(fan, checked);
 }
 
 void Monitor::fanCheckClicked(int fan, bool checked) {
-    if (!validFan(fan) || checked_[at(fan)] == checked) return;
-    checked_[at(fan)] = checked;
+    if (!validFan(fan) || checked_[slot(fan)] == checked) return;
+    checked_[slot(fan)] = checked;
     checkClickRules(fan, checked);
 }
 
@@ -352,7 +348,7 @@ void Monitor::checkClickRules(int fan, bool checked) {
     if (checked) {
         alarms_.fan(fan) = false;
         showAlarmMark(fanChannel(fan));
-        thresholds_.installed[at(fan)] = false;
+        thresholds_.installed[slot(fan)] = false;
         setValueLabelsVisible(fanChannel(fan));
         v.setVisible({Ctl::FanDial, fan}, false);
         v.setVisible({Ctl::FanCheck, fan}, false);
@@ -360,20 +356,20 @@ void Monitor::checkClickRules(int fan, bool checked) {
     } else {
         alarms_.fan(fan) = true;
         showAlarmMark(fanChannel(fan));
-        thresholds_.installed[at(fan)] = true;
+        thresholds_.installed[slot(fan)] = true;
     }
 }
 
 void Monitor::fanSpinChanged(int fan, bool up) {
     if (!validFan(fan)) return;
-    const int next = geometry::fanThresholdStep(thresholds_.fan[at(fan)], up);
-    if (next == thresholds_.fan[at(fan)]) return;  // at the bound the control does not change
+    const int next = geometry::fanThresholdStep(thresholds_.fan[slot(fan)], up);
+    if (next == thresholds_.fan[slot(fan)]) return;  // at the bound the control does not change
     pausePolling();
-    thresholds_.fan[at(fan)] = static_cast<std::int16_t>(next);
+    thresholds_.fan[slot(fan)] = static_cast<std::int16_t>(next);
     ports_.view.setText({Ctl::FanWarnLabel, fan}, fanText(next));
     evaluate(fanChannel(fan));
-    if (defaults_.ownScales && fanFullScale(readings_.fan[at(fan)], next) != fanScale_[at(fan)])
-        drawDial(fan, next, readings_.fan[at(fan)]);
+    if (defaults_.ownScales && fanFullScale(readings_.fan[slot(fan)], next) != fanScale_[slot(fan)])
+        drawDial(fan, next, readings_.fan[slot(fan)]);
     else
         ports_.view.drawFanZone(fan, next);
     resumePolling();
@@ -386,7 +382,7 @@ void Monitor::formActivated() {
     MainView& v = ports_.view;
     for (int f = 0; f < kFanCount; ++f) v.clearFanDial(f);
     for (int f = 0; f < kFanCount; ++f) {
-        drawDial(f, thresholds_.fan[at(f)], readings_.fan[at(f)]);
+        drawDial(f, thresholds_.fan[slot(f)], readings_.fan[slot(f)]);
         evaluate(fanChannel(f));
     }
     for (int g = 0; g < kTempCount; ++g) {
@@ -418,12 +414,12 @@ void Monitor::pageButtonPressed(int button) {
     if (button < 0 || button >= pages) return;
     pausePolling();
     MainView& v = ports_.view;
-    if (button < 3 && pageChoice_ == kChoice[at(button)]) return;
+    if (button < 3 && pageChoice_ == kChoice[slot(button)]) return;
     for (int p = 0; p < pages; ++p) {
         if (p != button) v.setVisible({Ctl::PagePanel, p}, false);
     }
     v.setVisible({Ctl::PagePanel, button}, true);
-    pageChoice_ = button < 3 ? kChoice[at(button)] : PageChoice::None;
+    pageChoice_ = button < 3 ? kChoice[slot(button)] : PageChoice::None;
 }
 
 void Monitor::windowClosedByOval() {

@@ -9,6 +9,7 @@
 #include "AlarmRules.h"
 #include "ExtraSensors.h"
 #include "MachineDefaults.h"
+#include "MonitorNews.h"
 #include "MonitorState.h"
 #include "Ports.h"
 #include "SensorHealth.h"
@@ -107,6 +108,8 @@ public:
     void setOnReading(std::function<void(SensorChannel, std::optional<float>)> heard) {
         onReading_ = std::move(heard);
     }
+    // Told after each polling tick, and by the event loop after other events.
+    MonitorNews& news() { return news_; }
     // RefreshTrayIcon: flips TrayIconIndex and the record's image.
     void refreshTrayIcon();
     // The three fans' check box states as the core last set or saw them.
@@ -269,6 +272,7 @@ private:
     bool unwatchedPending_ = false;
     AlarmAcknowledge acks_;
     std::function<void(SensorChannel)> onAcknowledged_;
+    MonitorNews news_;
     std::function<void(SensorChannel, std::optional<float>)> onReading_;
     void record(SensorChannel channel, std::optional<float> value) {
         if (onReading_) onReading_(channel, value);

@@ -6,8 +6,6 @@
 namespace velmon {
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 }  // namespace
 
 // ---- Alerts ----------------------------------------------------------------------
@@ -26,7 +24,7 @@ void Monitor::tmrWarnTick() {
         const auto channel = static_cast<SensorChannel>(c);
         // Flags set from outside the rules (the dialogs) get their mark here.
         showAlarmMark(channel);
-        if (!alarms_.flags[at(c)]) continue;
+        if (!alarms_.flags[slot(c)]) continue;
         const ControlRef page = pageLabelOf(channel);
         const ControlRef summary = summaryLabelOf(channel);
         v.setVisible(page, !v.isVisible(page));
@@ -55,7 +53,7 @@ void Monitor::acknowledge() {
         if (onAcknowledged_) onAcknowledged_(channel);
     for (int c = 0; c < extras_.size(); ++c) {
         if (!extras_.at(c).state.alarm || extraAcknowledged(c)) continue;
-        extraAcked_[at(c)] = 1;
+        extraAcked_[slot(c)] = 1;
         if (onExtraAcknowledged_) onExtraAcknowledged_(c);
     }
 }

@@ -10,9 +10,6 @@
 namespace velmon {
 namespace {
 
-constexpr std::array<const char*, kTempCount> kGaugeTips{"CPU Temperature", "Mainboard Temperature"};
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // Pointer rows arrive as doubles; the handlers take them rounded as the
 // toolkit's integer conversion does (halves to even).
@@ -39,29 +36,29 @@ void Monitor::temperaturePointerPressed(int gauge, double y) {
     if (!validGauge(gauge) || !watch_.temp(gauge)) return;
     pausePolling();
     ports_.view.setEnabled({Ctl::TempPointer, gauge}, false);
-    tempDrag_.dragging[at(gauge)] = true;
+    tempDrag_.dragging[slot(gauge)] = true;
     tempDrag_.grabY = roundRow(y);
 }
 
 void Monitor::temperatureGaugeMoved(int gauge, double y) {
-    if (!validGauge(gauge) || !tempDrag_.dragging[at(gauge)]) return;
+    if (!validGauge(gauge) || !tempDrag_.dragging[slot(gauge)]) return;
     const int delta = clampDelta(y - tempDrag_.grabY);
-    const auto drag = geometry::temperatureDrag(delta, defaults_.gaugeBase[at(gauge)]);
+    const auto drag = geometry::temperatureDrag(delta, defaults_.gaugeBase[slot(gauge)]);
     if (!drag) return;
     MainView& v = ports_.view;
     v.setToolTip({Ctl::TempGauge, gauge}, "");
     // On a scale of 2 °C steps the pointer's step is two degrees.
-    const int threshold = gaugeCelsius(drag->threshold, defaults_.gaugeBase[at(gauge)], defaults_.gaugeStep[at(gauge)]);
-    thresholds_.temp[at(gauge)] = static_cast<std::int16_t>(threshold);
+    const int threshold = gaugeCelsius(drag->threshold, defaults_.gaugeBase[slot(gauge)], defaults_.gaugeStep[slot(gauge)]);
+    thresholds_.temp[slot(gauge)] = static_cast<std::int16_t>(threshold);
     v.setText({Ctl::TempWarnLabel, gauge}, temperaturePair(threshold));
     evaluate(tempChannel(gauge));
     drawGauge(gauge);
 }
 
 void Monitor::endTemperatureDrag(int gauge) {
-    tempDrag_.dragging[at(gauge)] = false;
+    tempDrag_.dragging[slot(gauge)] = false;
     ports_.view.setEnabled({Ctl::TempPointer, gauge}, true);
-    ports_.view.setToolTip({Ctl::TempGauge, gauge}, kGaugeTips[at(gauge)]);
+    ports_.view.setToolTip({Ctl::TempGauge, gauge}, channelInfo(tempChannel(gauge)).pictureTip);
 }
 
 void Monitor::temperatureGaugeReleased(int gauge) {
@@ -82,27 +79,27 @@ void Monitor::voltageMarkerPressed(int input, bool upper, double y) {
     if (!validInput(input) || !watch_.volt(input)) return;
     pausePolling();
     ports_.view.setEnabled({upper ? Ctl::VoltUpMarker : Ctl::VoltDnMarker, input}, false);
-    (upper ? voltDrag_.upDragging : voltDrag_.dnDragging)[at(input)] = true;
-    voltDrag_.grabY[at(input)] = roundRow(y);
+    (upper ? voltDrag_.upDragging : voltDrag_.dnDragging)[slot(input)] = true;
+    voltDrag_.grabY[slot(input)] = roundRow(y);
     voltDrag_.dragIndex = static_cast<std::int16_t>(input);
 }
 
 void Monitor::voltageBarMoved(int input, double y) {
     if (!validInput(input) || !watch_.volt(input)) return;
-    const int delta = clampDelta(y - voltDrag_.grabY[at(input)]);
-    const int base = kVoltageScaleBase[at(input)];
+    const int delta = clampDelta(y - voltDrag_.grabY[slot(input)]);
+    const int base = kVoltageScaleBase[slot(input)];
     MainView& v = ports_.view;
-    if (voltDrag_.upDragging[at(input)]) {
-        if (const auto d = geometry::voltageUpperDrag(delta, base, thresholds_.volDn[at(input)])) {
-            thresholds_.volUp[at(input)] = d->threshold;
+    if (voltDrag_.upDragging[slot(input)]) {
+        if (const auto d = geometry::voltageUpperDrag(delta, base, thresholds_.volDn[slot(input)])) {
+            thresholds_.volUp[slot(input)] = d->threshold;
             v.setText({Ctl::VoltUpLabel, input}, voltText(d->threshold));
             drawBar(input);
         }
     }
     evaluate(voltChannel(input));
-    if (voltDrag_.dnDragging[at(input)]) {
-        if (const auto d = geometry::voltageLowerDrag(delta, base, thresholds_.volUp[at(input)])) {
-            thresholds_.volDn[at(input)] = d->threshold;
+    if (voltDrag_.dnDragging[slot(input)]) {
+        if (const auto d = geometry::voltageLowerDrag(delta, base, thresholds_.volUp[slot(input)])) {
+            thresholds_.volDn[slot(input)] = d->threshold;
             v.setText({Ctl::VoltDnLabel, input}, voltText(d->threshold));
             drawBar(input);
         }
@@ -112,8 +109,8 @@ void Monitor::voltageBarMoved(int input, double y) {
 
 void Monitor::voltageBarReleased() {
     const int i = voltDrag_.dragIndex;
-    voltDrag_.upDragging[at(i)] = false;
-    voltDrag_.dnDragging[at(i)] = false;
+    voltDrag_.upDragging[slot(i)] = false;
+    voltDrag_.dnDragging[slot(i)] = false;
     ports_.view.setEnabled({Ctl::VoltUpMarker, i}, true);
     ports_.view.setEnabled({Ctl::VoltDnMarker, i}, true);
     resumePolling();
@@ -122,10 +119,10 @@ void Monitor::voltageBarReleased() {
 void Monitor::voltageMarkerReleased(bool overUpper) {
     const int i = voltDrag_.dragIndex;
     if (overUpper) {
-        voltDrag_.dnDragging[at(i)] = false;
+        voltDrag_.dnDragging[slot(i)] = false;
         ports_.view.setEnabled({Ctl::VoltDnMarker, i}, true);
     } else {
-        voltDrag_.upDragging[at(i)] = false;
+        voltDrag_.upDragging[slot(i)] = false;
         ports_.view.setEnabled({Ctl::VoltUpMarker, i}, true);
     }
     resumePolling();

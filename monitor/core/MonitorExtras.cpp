@@ -4,11 +4,6 @@
 #include "Monitor.h"
 
 namespace velmon {
-namespace {
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
-}  // namespace
 
 void Monitor::loadExtras() {
     const std::optional<std::string> text = ports_.sensor.sensorCatalog();
@@ -19,7 +14,7 @@ void Monitor::loadExtras() {
                              " of the sensor library's catalogue could not be read; those sensors are left out");
     }
     extras_.load(catalog, ports_.settings);
-    extraAcked_.assign(at(extras_.size()), 0);
+    extraAcked_.assign(slot(extras_.size()), 0);
     ports_.view.extrasChanged(extras_, -1);
     if (extras_.empty()) return;
     // The first reading, as the twelve have theirs at load: every flag is
@@ -62,13 +57,13 @@ void Monitor::pollExtras(ExtraKind kind) {
 
 void Monitor::extraChanged(int channel) {
     if (channel >= 0 && channel < extras_.size() && !extras_.at(channel).state.alarm &&
-        at(channel) < extraAcked_.size())
-        extraAcked_[at(channel)] = 0;
+        slot(channel) < extraAcked_.size())
+        extraAcked_[slot(channel)] = 0;
     ports_.view.extrasChanged(extras_, channel);
 }
 
 bool Monitor::extraAcknowledged(int channel) const {
-    return channel >= 0 && at(channel) < extraAcked_.size() && extraAcked_[at(channel)] != 0;
+    return channel >= 0 && slot(channel) < extraAcked_.size() && extraAcked_[slot(channel)] != 0;
 }
 
 bool Monitor::extrasSounding() const {
@@ -82,7 +77,7 @@ bool Monitor::alertExtras() {
     for (int c = 0; c < extras_.size(); ++c) {
         if (!extras_.at(c).state.alarm) {
             // Whoever lowered it, a new warning of it is new.
-            if (at(c) < extraAcked_.size()) extraAcked_[at(c)] = 0;
+            if (slot(c) < extraAcked_.size()) extraAcked_[slot(c)] = 0;
             continue;
         }
         // Its mark blinks on its own page; here the beeps and the tray.

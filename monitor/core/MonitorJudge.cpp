@@ -10,14 +10,6 @@ namespace {
 
 constexpr const char* kFanStopped = "stopped";
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-std::size_t at(SensorChannel c) { return static_cast<std::size_t>(c); }
-
-ChannelKind kindOf(SensorChannel channel) {
-    const int c = static_cast<int>(channel);
-    if (c < kFanCount) return ChannelKind::Fan;
-    return c < kFanCount + kTempCount ? ChannelKind::Temperature : ChannelKind::Voltage;
-}
 
 constexpr std::array<const char*, kChannelKinds> kOnDelayKeys{"FanOnDelay", "TempOnDelay", "VoltOnDelay"};
 
@@ -28,7 +20,7 @@ namespace {
 AlarmTiming storedTiming(SettingsStore& store, const AlarmTiming& d) {
     AlarmTiming t;
     for (int k = 0; k < kChannelKinds; ++k)
-        t.onDelay[at(k)] = store.readInt(kOnDelayKeys[at(k)], static_cast<std::int16_t>(d.onDelay[at(k)]));
+        t.onDelay[slot(k)] = store.readInt(kOnDelayKeys[slot(k)], static_cast<std::int16_t>(d.onDelay[slot(k)]));
     t.fanDeadband = store.readInt("FanDeadband", d.fanDeadband);
     t.tempDeadband = store.readInt("TempDeadband", d.tempDeadband);
     t.voltDeadband = store.readSingle("VoltDeadband", d.voltDeadband);
@@ -48,7 +40,7 @@ void Monitor::loadAlarmTiming() {
 void Monitor::setAlarmTiming(const AlarmTiming& timing) {
     timing_ = clampTiming(timing);
     extraTiming_ = timing_;
-    for (int k = 0; k < kChannelKinds; ++k) store_.writeInt(kOnDelayKeys[at(k)], timing_.onDelay[at(k)]);
+    for (int k = 0; k < kChannelKinds; ++k) store_.writeInt(kOnDelayKeys[slot(k)], timing_.onDelay[slot(k)]);
     store_.writeInt("FanDeadband", timing_.fanDeadband);
     store_.writeInt("TempDeadband", timing_.tempDeadband);
     store_.writeSingle("VoltDeadband", timing_.voltDeadband);
@@ -56,34 +48,34 @@ void Monitor::setAlarmTiming(const AlarmTiming& timing) {
 
 bool Monitor::fanStopped(int fan) const {
     if (fan < 0 || fan >= kFanCount || health_.failed(fanChannel(fan))) return false;
-    return fanStopOf(readings_.fan[at(fan)], drive_[at(fan)]) == FanStop::ByDesign;
+    return fanStopOf(readings_.fan[slot(fan)], drive_[slot(fan)]) == FanStop::ByDesign;
 }
 
 std::string Monitor::fanShownText(int fan) const {
-    return fanStopped(fan) ? std::string(kFanStopped) : fanText(readings_.fan[at(fan)]);
+    return fanStopped(fan) ? std::string(kFanStopped) : fanText(readings_.fan[slot(fan)]);
 }
 
 bool Monitor::holdSample(SensorChannel channel, float sample, std::optional<int> drive) {
-    const auto c = at(channel);
+    const auto c = slot(channel);
     if (!todays_) return false;
     const bool before = taken_[c];
     bool implausible = false;
     switch (kindOf(channel)) {
     case ChannelKind::Fan: {
-        const int f = static_cast<int>(channel);
-        implausible = fanImplausible(before ? std::optional<std::int16_t>(readings_.fan[at(f)]) : std::nullopt,
-                                     static_cast<std::int16_t>(sample), drive_[at(f)], drive);
+        const int f = indexOf(channel);
+        implausible = fanImplausible(before ? std::optional<std::int16_t>(readings_.fan[slot(f)]) : std::nullopt,
+                                     static_cast<std::int16_t>(sample), drive_[slot(f)], drive);
         break;
     }
     case ChannelKind::Temperature: {
-        const int g = static_cast<int>(channel) - kFanCount;
-        implausible = temperatureImplausible(before ? std::optional<std::int16_t>(readings_.temp[at(g)]) : std::nullopt,
+        const int g = indexOf(channel);
+        implausible = temperatureImplausible(before ? std::optional<std::int16_t>(readings_.temp[slot(g)]) : std::nullopt,
                                              static_cast<std::int16_t>(sample));
         break;
     }
     case ChannelKind::Voltage: {
-        const int i = static_cast<int>(channel) - kFanCount - kTempCount;
-        implausible = voltageImplausible(before ? std::optional<float>(readings_.rounded[at(i)]) : std::nullopt, sample);
+        const int i = indexOf(channel);
+        implausible = voltageImplausible(before ? std::optional<float>(readings_.rounded[slot(i)]) : std::nullopt, sample);
         break;
     }
     }
@@ -91,9 +83,9 @@ bool Monitor::holdSample(SensorChannel channel, float sample, std::optional<int>
 }
 
 void Monitor::forgetSamples(SensorChannel channel) {
-    taken_[at(channel)] = false;
-    holds_[at(channel)].reset();
-    delays_[at(channel)].reset();
+    taken_[slot(channel)] = false;
+    holds_[slot(channel)].reset();
+    delays_[slot(channel)].reset();
 }
 
 bool Monitor::clearOfBand(SensorChannel channel) const {
@@ -101,14 +93,14 @@ bool Monitor::clearOfBand(SensorChannel channel) const {
     switch (kindOf(channel)) {
     case ChannelKind::Fan:
         // A fan stopped by design is clear whatever its threshold says.
-        return fanStopped(c) || fanClearOf(readings_.fan[at(c)], thresholds_.fan[at(c)], timing_.fanDeadband);
+        return fanStopped(c) || fanClearOf(readings_.fan[slot(c)], thresholds_.fan[slot(c)], timing_.fanDeadband);
     case ChannelKind::Temperature: {
-        const int g = c - kFanCount;
-        return temperatureClearOf(readings_.temp[at(g)], thresholds_.temp[at(g)], timing_.tempDeadband);
+        const int g = indexOf(channel);
+        return temperatureClearOf(readings_.temp[slot(g)], thresholds_.temp[slot(g)], timing_.tempDeadband);
     }
     case ChannelKind::Voltage: {
-        const int i = c - kFanCount - kTempCount;
-        return voltageClearOf(readings_.rounded[at(i)], thresholds_.volUp[at(i)], thresholds_.volDn[at(i)],
+        const int i = indexOf(channel);
+        return voltageClearOf(readings_.rounded[slot(i)], thresholds_.volUp[slot(i)], thresholds_.volDn[slot(i)],
                               timing_.voltDeadband);
     }
     }
@@ -116,13 +108,13 @@ bool Monitor::clearOfBand(SensorChannel channel) const {
 }
 
 bool Monitor::judgeRead(SensorChannel channel) {
-    if (!watch_.watched(channel) || holds_[at(channel)].holding()) return false;
+    if (!watch_.watched(channel) || holds_[slot(channel)].holding()) return false;
     int onDelay = timing_.onDelay[static_cast<std::size_t>(kindOf(channel))];
     const int c = static_cast<int>(channel);
-    if (c < kFanCount && fanStopOf(readings_.fan[at(c)], drive_[at(c)]) == FanStop::Stall)
+    if (kindOf(channel) == ChannelKind::Fan && fanStopOf(readings_.fan[slot(c)], drive_[slot(c)]) == FanStop::Stall)
         onDelay = std::max(onDelay, kStallSeconds);
-    const bool raised = alarms_.flags[at(channel)];
-    switch (delays_[at(channel)].step(verdict(channel), raised, clearOfBand(channel), elapsed_, onDelay)) {
+    const bool raised = alarms_.flags[slot(channel)];
+    switch (delays_[slot(channel)].step(verdict(channel), raised, clearOfBand(channel), elapsed_, onDelay)) {
     case Verdict::Warning: raiseAlarm(channel); return true;
     case Verdict::Normal: clearAlarm(channel); break;
     case Verdict::Unjudged: break;
@@ -134,9 +126,9 @@ void Monitor::judgeFirst(SensorChannel channel) {
     if (health_.failed(channel)) return;
     const int c = static_cast<int>(channel);
     int onDelay = timing_.onDelay[static_cast<std::size_t>(kindOf(channel))];
-    if (c < kFanCount && fanStopOf(readings_.fan[at(c)], drive_[at(c)]) == FanStop::Stall)
+    if (kindOf(channel) == ChannelKind::Fan && fanStopOf(readings_.fan[slot(c)], drive_[slot(c)]) == FanStop::Stall)
         onDelay = std::max(onDelay, kStallSeconds);
-    if (delays_[at(channel)].step(verdict(channel), false, true, 0, onDelay) == Verdict::Warning) raiseAlarm(channel);
+    if (delays_[slot(channel)].step(verdict(channel), false, true, 0, onDelay) == Verdict::Warning) raiseAlarm(channel);
 }
 
 }  // namespace velmon

@@ -9,11 +9,12 @@
 namespace velmon {
 namespace {
 
-constexpr std::array<const char*, kFanCount> kInstKeys{"CPUInst", "PowerInst", "ChassisInst"};
-constexpr std::array<const char*, kFanCount> kFanKeys{"CPUFan", "PowerFan", "ChassisFan"};
-constexpr std::array<const char*, kTempCount> kTempKeys{"CPUTemp", "MBTemp"};
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+// The settings keys, as the catalogue names them.
+const char* instKey(int fan) { return channelInfo(fanChannel(fan)).installedKey; }
+const char* fanKey(int fan) { return channelInfo(fanChannel(fan)).lowerKey; }
+const char* tempKey(int gauge) { return channelInfo(tempChannel(gauge)).upperKey; }
+const char* volUpKey(int input) { return channelInfo(voltChannel(input)).upperKey; }
+const char* volDnKey(int input) { return channelInfo(voltChannel(input)).lowerKey; }
 
 }  // namespace
 
@@ -30,42 +31,42 @@ void Monitor::load() {
     for (int f = 0; f < kFanCount; ++f) {
         if (!watch_.fan(f)) continue;
         const std::int16_t speed = ports_.sensor.read(fanChannel(f));
-        readings_.fan[at(f)] = speed;
+        readings_.fan[slot(f)] = speed;
         const bool failed = noteRead(fanChannel(f), ports_.sensor.readFailures());
-        thresholds_.installed[at(f)] = store_.readBool(kInstKeys[at(f)], true);
+        thresholds_.installed[slot(f)] = store_.readBool(instKey(f), true);
         if (failed) record(fanChannel(f), std::nullopt);
         if (!failed) {
-            drive_[at(f)] = ports_.sensor.fanDrive(f);
+            drive_[slot(f)] = ports_.sensor.fanDrive(f);
             takeSample(fanChannel(f));
             record(fanChannel(f), speed);
-            stoppedShown_[at(f)] = fanStopped(f);
+            stoppedShown_[slot(f)] = fanStopped(f);
             showFanState(f, speed, true);
             v.setText({Ctl::FanSpeedLabel, f}, fanShownText(f));
             v.setText({Ctl::FanSummaryValue, f}, fanShownText(f));
         }
-        const std::int16_t threshold = fanThresholdFrom(ports_.settings.read(kFanKeys[at(f)]), defaults.fan[at(f)]);
-        thresholds_.fan[at(f)] = threshold;
+        const std::int16_t threshold = fanThresholdFrom(ports_.settings.read(fanKey(f)), defaults.fan[slot(f)]);
+        thresholds_.fan[slot(f)] = threshold;
         v.setText({Ctl::FanWarnLabel, f}, fanText(threshold));
         raiseOnWarning(fanChannel(f));
-        shown_.fan[at(f)] = speed;
+        shown_.fan[slot(f)] = speed;
         drawDial(f, threshold, speed);
     }
 
     readVoltages();
     for (int i = 0; i < kVoltCount; ++i) {
         if (!watch_.volt(i)) continue;
-        if (!health_.failed(voltChannel(i))) v.setText({Ctl::VoltSummaryValue, i}, voltText(readings_.rounded[at(i)]));
-        shown_.rounded[at(i)] = readings_.rounded[at(i)];
+        if (!health_.failed(voltChannel(i))) v.setText({Ctl::VoltSummaryValue, i}, voltText(readings_.rounded[slot(i)]));
+        shown_.rounded[slot(i)] = readings_.rounded[slot(i)];
     }
     for (int i = 0; i < kVoltCount; ++i) {
-        thresholds_.volUp[at(i)] =
-            voltageThresholdFrom(ports_.settings.read("VolUp" + std::to_string(i)), kVoltageScaleBase[at(i)],
-                                 defaults.volUp[at(i)]);
+        thresholds_.volUp[slot(i)] =
+            voltageThresholdFrom(ports_.settings.read(volUpKey(i)), kVoltageScaleBase[slot(i)],
+                                 defaults.volUp[slot(i)]);
     }
     for (int i = 0; i < kVoltCount; ++i) {
-        thresholds_.volDn[at(i)] =
-            voltageThresholdFrom(ports_.settings.read("VolDn" + std::to_string(i)), kVoltageScaleBase[at(i)],
-                                 defaults.volDn[at(i)]);
+        thresholds_.volDn[slot(i)] =
+            voltageThresholdFrom(ports_.settings.read(volDnKey(i)), kVoltageScaleBase[slot(i)],
+                                 defaults.volDn[slot(i)]);
     }
     for (int i = 0; i < kVoltCount; ++i) {
         if (watch_.volt(i)) raiseOnWarning(voltChannel(i));
@@ -78,12 +79,12 @@ void Monitor::load() {
     }
 
     for (int g = 0; g < kTempCount; ++g) {
-        thresholds_.temp[at(g)] = temperatureThresholdFrom(ports_.settings.read(kTempKeys[at(g)]),
-                                                           defaults_.gaugeBase[at(g)], defaults.temp[at(g)],
+        thresholds_.temp[slot(g)] = temperatureThresholdFrom(ports_.settings.read(tempKey(g)),
+                                                           defaults_.gaugeBase[slot(g)], defaults.temp[slot(g)],
                                                            defaults_.gaugeSpan(g));
     }
     for (int g = 0; g < kTempCount; ++g) {
-        if (watch_.temp(g)) readings_.temp[at(g)] = ports_.sensor.read(tempChannel(g));
+        if (watch_.temp(g)) readings_.temp[slot(g)] = ports_.sensor.read(tempChannel(g));
     }
     const std::int32_t tempFailures = ports_.sensor.readFailures();
     for (int g = 0; g < kTempCount; ++g) {
@@ -93,14 +94,14 @@ void Monitor::load() {
             continue;
         }
         takeSample(tempChannel(g));
-        record(tempChannel(g), readings_.temp[at(g)]);
+        record(tempChannel(g), readings_.temp[slot(g)]);
     }
     if (watch_.temp(0) && readings_.temp[0] <= 0 && !health_.failed(tempChannel(0)))
         v.setVisible({Ctl::TempGauge, 0}, false);
     for (int g = 0; g < kTempCount; ++g) {
         if (watch_.temp(g) && !health_.failed(tempChannel(g))) showTempSummary(g);
     }
-    for (int g = 0; g < kTempCount; ++g) shown_.temp[at(g)] = readings_.temp[at(g)];
+    for (int g = 0; g < kTempCount; ++g) shown_.temp[slot(g)] = readings_.temp[slot(g)];
     for (int g = 0; g < kTempCount; ++g) {
         if (!watch_.temp(g)) continue;
         drawGauge(g);
@@ -122,54 +123,53 @@ void Monitor::unload() {
     if (!loaded_) return;
     for (int f = 0; f < kFanCount; ++f) {
         if (!watch_.fan(f)) continue;
-        store_.writeBool(kInstKeys[at(f)], thresholds_.installed[at(f)]);
-        store_.writeInt(kFanKeys[at(f)], thresholds_.fan[at(f)]);
+        store_.writeBool(instKey(f), thresholds_.installed[slot(f)]);
+        store_.writeInt(fanKey(f), thresholds_.fan[slot(f)]);
     }
     // The thresholds of a channel the machine lacks stay in the file as the
     // user left them, for a machine or a library that has it.
     for (int g = 0; g < kTempCount; ++g) {
-        if (watch_.temp(g)) store_.writeInt(kTempKeys[at(g)], thresholds_.temp[at(g)]);
+        if (watch_.temp(g)) store_.writeInt(tempKey(g), thresholds_.temp[slot(g)]);
     }
     for (int i = 0; i < kVoltCount; ++i) {
-        if (watch_.volt(i)) store_.writeSingle("VolUp" + std::to_string(i), thresholds_.volUp[at(i)]);
+        if (watch_.volt(i)) store_.writeSingle(volUpKey(i), thresholds_.volUp[slot(i)]);
     }
     for (int i = 0; i < kVoltCount; ++i) {
-        if (watch_.volt(i)) store_.writeSingle("VolDn" + std::to_string(i), thresholds_.volDn[at(i)]);
+        if (watch_.volt(i)) store_.writeSingle(volDnKey(i), thresholds_.volDn[slot(i)]);
     }
 }
 
 void Monitor::storeThresholds(SensorChannel channel) {
     const int c = static_cast<int>(channel);
-    if (c < kFanCount) {
-        store_.writeBool(kInstKeys[at(c)], thresholds_.installed[at(c)]);
-        store_.writeInt(kFanKeys[at(c)], thresholds_.fan[at(c)]);
-    } else if (c < kFanCount + kTempCount) {
-        store_.writeInt(kTempKeys[at(c - kFanCount)], thresholds_.temp[at(c - kFanCount)]);
+    if (kindOf(channel) == ChannelKind::Fan) {
+        store_.writeBool(instKey(c), thresholds_.installed[slot(c)]);
+        store_.writeInt(fanKey(c), thresholds_.fan[slot(c)]);
+    } else if (kindOf(channel) == ChannelKind::Temperature) {
+        store_.writeInt(tempKey(indexOf(channel)), thresholds_.temp[slot(indexOf(channel))]);
     } else {
-        const int i = c - kFanCount - kTempCount;
-        store_.writeSingle("VolUp" + std::to_string(i), thresholds_.volUp[at(i)]);
-        store_.writeSingle("VolDn" + std::to_string(i), thresholds_.volDn[at(i)]);
+        const int i = indexOf(channel);
+        store_.writeSingle(volUpKey(i), thresholds_.volUp[slot(i)]);
+        store_.writeSingle(volDnKey(i), thresholds_.volDn[slot(i)]);
     }
 }
 
 void Monitor::loadThresholds(SensorChannel channel) {
     const int c = static_cast<int>(channel);
     const WarningThresholds& d = defaults_.thresholds;
-    if (c < kFanCount) {
-        thresholds_.installed[at(c)] = store_.readBool(kInstKeys[at(c)], true);
-        thresholds_.fan[at(c)] = fanThresholdFrom(ports_.settings.read(kFanKeys[at(c)]), d.fan[at(c)]);
-    } else if (c < kFanCount + kTempCount) {
-        const int g = c - kFanCount;
-        thresholds_.temp[at(g)] =
-            temperatureThresholdFrom(ports_.settings.read(kTempKeys[at(g)]), defaults_.gaugeBase[at(g)], d.temp[at(g)],
+    if (kindOf(channel) == ChannelKind::Fan) {
+        thresholds_.installed[slot(c)] = store_.readBool(instKey(c), true);
+        thresholds_.fan[slot(c)] = fanThresholdFrom(ports_.settings.read(fanKey(c)), d.fan[slot(c)]);
+    } else if (kindOf(channel) == ChannelKind::Temperature) {
+        const int g = indexOf(channel);
+        thresholds_.temp[slot(g)] =
+            temperatureThresholdFrom(ports_.settings.read(tempKey(g)), defaults_.gaugeBase[slot(g)], d.temp[slot(g)],
                                      defaults_.gaugeSpan(g));
     } else {
-        const int i = c - kFanCount - kTempCount;
-        const std::string n = std::to_string(i);
-        thresholds_.volUp[at(i)] =
-            voltageThresholdFrom(ports_.settings.read("VolUp" + n), kVoltageScaleBase[at(i)], d.volUp[at(i)]);
-        thresholds_.volDn[at(i)] =
-            voltageThresholdFrom(ports_.settings.read("VolDn" + n), kVoltageScaleBase[at(i)], d.volDn[at(i)]);
+        const int i = indexOf(channel);
+        thresholds_.volUp[slot(i)] =
+            voltageThresholdFrom(ports_.settings.read(volUpKey(i)), kVoltageScaleBase[slot(i)], d.volUp[slot(i)]);
+        thresholds_.volDn[slot(i)] =
+            voltageThresholdFrom(ports_.settings.read(volDnKey(i)), kVoltageScaleBase[slot(i)], d.volDn[slot(i)]);
     }
 }
 

@@ -9,8 +9,6 @@
 namespace velmon {
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 }  // namespace
 
 void Monitor::sensorsChanged() {
@@ -35,7 +33,7 @@ void Monitor::presenceChanged(const ChannelWatch& next, const MachineDefaults& d
         if (!before.watched(channel) || next.watched(channel)) continue;
         // What the user set for it stays in the settings, for when it comes back.
         storeThresholds(channel);
-        alarms_.flags[at(c)] = false;
+        alarms_.flags[slot(c)] = false;
         setValueLabelsVisible(channel);
         ports_.view.setText(summaryLabelOf(channel), "");
     }
@@ -47,7 +45,7 @@ void Monitor::presenceChanged(const ChannelWatch& next, const MachineDefaults& d
     }
 
     std::array<int, kFanCount> fans{};
-    for (int f = 0; f < kFanCount; ++f) fans[at(f)] = watch_.fans.fitted[at(f)];
+    for (int f = 0; f < kFanCount; ++f) fans[slot(f)] = watch_.fans.fitted[slot(f)];
     ports_.view.showChannels(fans, watch_.presence.flags);
     for (int c = 0; c < kChannelCount; ++c) {
         const auto channel = static_cast<SensorChannel>(c);
@@ -62,28 +60,28 @@ void Monitor::presenceChanged(const ChannelWatch& next, const MachineDefaults& d
 void Monitor::showChannel(SensorChannel channel) {
     MainView& v = ports_.view;
     const int c = static_cast<int>(channel);
-    if (c < kFanCount) {
+    if (kindOf(channel) == ChannelKind::Fan) {
         const std::int16_t speed = ports_.sensor.read(channel);
-        readings_.fan[at(c)] = speed;
+        readings_.fan[slot(c)] = speed;
         showFanState(c, speed, true);
         v.setText({Ctl::FanSpeedLabel, c}, fanText(speed));
         v.setText({Ctl::FanSummaryValue, c}, fanText(speed));
-        v.setText({Ctl::FanWarnLabel, c}, fanText(thresholds_.fan[at(c)]));
-        shown_.fan[at(c)] = speed;
-        drawDial(c, thresholds_.fan[at(c)], speed);
-    } else if (c < kFanCount + kTempCount) {
-        const int g = c - kFanCount;
-        readings_.temp[at(g)] = ports_.sensor.read(channel);
+        v.setText({Ctl::FanWarnLabel, c}, fanText(thresholds_.fan[slot(c)]));
+        shown_.fan[slot(c)] = speed;
+        drawDial(c, thresholds_.fan[slot(c)], speed);
+    } else if (kindOf(channel) == ChannelKind::Temperature) {
+        const int g = indexOf(channel);
+        readings_.temp[slot(g)] = ports_.sensor.read(channel);
         if (g == 0) v.setVisible({Ctl::TempGauge, 0}, readings_.temp[0] > 0);
         showTempSummary(g);
-        shown_.temp[at(g)] = readings_.temp[at(g)];
+        shown_.temp[slot(g)] = readings_.temp[slot(g)];
         drawGauge(g);
     } else {
-        const int i = c - kFanCount - kTempCount;
-        readings_.volts[at(i)] = geometry::voltsFromMillivolts(ports_.sensor.read(channel));
-        readings_.rounded[at(i)] = geometry::roundVolts(readings_.volts[at(i)]);
-        v.setText({Ctl::VoltSummaryValue, i}, voltText(readings_.rounded[at(i)]));
-        shown_.rounded[at(i)] = readings_.rounded[at(i)];
+        const int i = indexOf(channel);
+        readings_.volts[slot(i)] = geometry::voltsFromMillivolts(ports_.sensor.read(channel));
+        readings_.rounded[slot(i)] = geometry::roundVolts(readings_.volts[slot(i)]);
+        v.setText({Ctl::VoltSummaryValue, i}, voltText(readings_.rounded[slot(i)]));
+        shown_.rounded[slot(i)] = readings_.rounded[slot(i)];
         drawBar(i);
     }
     evaluate(channel);

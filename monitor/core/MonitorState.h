@@ -6,17 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "ChannelCatalog.h"
 #include "Ports.h"
 
 namespace velmon {
 
-inline constexpr int kFanCount = 3;
-inline constexpr int kTempCount = 2;
-inline constexpr int kVoltCount = 7;
-
-inline SensorChannel fanChannel(int fan) { return static_cast<SensorChannel>(fan); }
-inline SensorChannel tempChannel(int gauge) { return static_cast<SensorChannel>(kFanCount + gauge); }
-inline SensorChannel voltChannel(int input) { return static_cast<SensorChannel>(kFanCount + kTempCount + input); }
+constexpr SensorChannel fanChannel(int fan) { return channelOf(ChannelKind::Fan, fan); }
+constexpr SensorChannel tempChannel(int gauge) { return channelOf(ChannelKind::Temperature, gauge); }
+constexpr SensorChannel voltChannel(int input) { return channelOf(ChannelKind::Voltage, input); }
 
 // Per-board fan flags from MBFAN.INI; a fan with 0 is never read.
 struct FanConfiguration {
@@ -38,9 +35,9 @@ struct ChannelPresence {
         const auto i = static_cast<std::size_t>(channel);
         return i < flags.size() && flags[i];
     }
-    [[nodiscard]] bool fan(int i) const { return present(static_cast<SensorChannel>(i)); }
-    [[nodiscard]] bool temp(int i) const { return present(static_cast<SensorChannel>(3 + i)); }
-    [[nodiscard]] bool volt(int i) const { return present(static_cast<SensorChannel>(5 + i)); }
+    [[nodiscard]] bool fan(int i) const { return present(fanChannel(i)); }
+    [[nodiscard]] bool temp(int i) const { return present(tempChannel(i)); }
+    [[nodiscard]] bool volt(int i) const { return present(voltChannel(i)); }
     // Bit i of the mask stands for channel i in SensorChannel order.
     static ChannelPresence fromMask(std::int32_t mask) {
         ChannelPresence p;
@@ -57,9 +54,8 @@ struct ChannelWatch {
     FanConfiguration fans;
     ChannelPresence presence;
     [[nodiscard]] bool watched(SensorChannel channel) const {
-        const int c = static_cast<int>(channel);
         if (!presence.present(channel)) return false;
-        return c >= kFanCount || fans.configured(c);
+        return kindOf(channel) != ChannelKind::Fan || fans.configured(indexOf(channel));
     }
     [[nodiscard]] bool fan(int i) const { return watched(fanChannel(i)); }
     [[nodiscard]] bool temp(int i) const { return watched(tempChannel(i)); }
@@ -116,9 +112,9 @@ struct AlarmState {
         }
         return false;
     }
-    bool& fan(int i) { return flags[static_cast<std::size_t>(i)]; }
-    bool& temp(int i) { return flags[static_cast<std::size_t>(3 + i)]; }
-    bool& volt(int i) { return flags[static_cast<std::size_t>(5 + i)]; }
+    bool& fan(int i) { return flags[slot(static_cast<int>(fanChannel(i)))]; }
+    bool& temp(int i) { return flags[slot(static_cast<int>(tempChannel(i)))]; }
+    bool& volt(int i) { return flags[slot(static_cast<int>(voltChannel(i)))]; }
 };
 
 struct PollTickCounters {

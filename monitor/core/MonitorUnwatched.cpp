@@ -8,8 +8,6 @@
 namespace velmon {
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 }  // namespace
 
 void Monitor::setSensorNotices(SensorNoticePort* notices) {
@@ -26,7 +24,7 @@ Unwatched Monitor::unwatchedNow() {
         const auto channel = static_cast<SensorChannel>(c);
         // A read or two that failed are not worth a word; a lost sensor is.
         if (watch_.watched(channel) && health_.failed(channel) && !health_.lost(channel)) continue;
-        out.channel[at(c)] = trouble->channel[at(c)];
+        out.channel[slot(c)] = trouble->channel[slot(c)];
     }
     return out;
 }
@@ -46,8 +44,8 @@ void Monitor::updateUnwatched() {
 
 std::string Monitor::quietTip() const {
     for (int c = 0; c < kChannelCount; ++c)
-        if (!unwatched_.channel[at(c)].empty())
-            return unwatchedText(static_cast<SensorChannel>(c), unwatched_.channel[at(c)]);
+        if (!unwatched_.channel[slot(c)].empty())
+            return unwatchedText(static_cast<SensorChannel>(c), unwatched_.channel[slot(c)]);
     if (!unwatched_.source.empty()) return unwatched_.source;
     for (int c = 0; c < kChannelCount; ++c) {
         const auto channel = static_cast<SensorChannel>(c);
@@ -68,12 +66,12 @@ TrayImage Monitor::quietImage() const {
 // Said after the whole poll, so that channels lost for one reason in the
 // same poll are said on one line.
 void Monitor::sayLost(SensorChannel channel) {
-    lostNow_[at(static_cast<int>(channel))] = true;
+    lostNow_[slot(static_cast<int>(channel))] = true;
     unwatchedPending_ = true;
 }
 
 void Monitor::sayBack(SensorChannel channel) {
-    backNow_[at(static_cast<int>(channel))] = true;
+    backNow_[slot(static_cast<int>(channel))] = true;
     unwatchedPending_ = true;
 }
 
@@ -83,12 +81,12 @@ void Monitor::flushUnwatched() {
     updateUnwatched();
     for (int c = 0; c < kChannelCount; ++c) {
         const auto channel = static_cast<SensorChannel>(c);
-        if (backNow_[at(c)] && lostSaidPlainly_[at(c)] && notices_) notices_->sensorBack(channel, sensorBackText(channel));
-        if (backNow_[at(c)]) lostSaidPlainly_[at(c)] = false;
-        if (!lostNow_[at(c)] || !health_.lost(channel)) continue;
+        if (backNow_[slot(c)] && lostSaidPlainly_[slot(c)] && notices_) notices_->sensorBack(channel, sensorBackText(channel));
+        if (backNow_[slot(c)]) lostSaidPlainly_[slot(c)] = false;
+        if (!lostNow_[slot(c)] || !health_.lost(channel)) continue;
         // A reason the library gave was said with it; else the plain word.
-        lostSaidPlainly_[at(c)] = unwatched_.channel[at(c)].empty();
-        if (lostSaidPlainly_[at(c)] && notices_) notices_->sensorLost(channel, sensorLostText(channel));
+        lostSaidPlainly_[slot(c)] = unwatched_.channel[slot(c)].empty();
+        if (lostSaidPlainly_[slot(c)] && notices_) notices_->sensorLost(channel, sensorLostText(channel));
     }
     lostNow_ = {};
     backNow_ = {};

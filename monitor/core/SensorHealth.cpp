@@ -5,7 +5,7 @@
 namespace velmon {
 
 HealthChange SensorHealth::note(SensorChannel channel, bool failed) {
-    const std::size_t i = at(channel);
+    const std::size_t i = slot(channel);
     if (i >= inARow_.size()) return HealthChange::None;
     if (!failed) {
         inARow_[i] = 0;

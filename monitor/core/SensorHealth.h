@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelCatalog.h"
 #include "Ports.h"
 
 namespace velmon {
@@ -27,14 +28,13 @@ public:
     // One read of a channel; what it changed for the user.
     HealthChange note(SensorChannel channel, bool failed);
     // The last read failed: there is no reading.
-    [[nodiscard]] bool failed(SensorChannel channel) const { return inARow_[at(channel)] > 0; }
-    [[nodiscard]] bool lost(SensorChannel channel) const { return lost_[at(channel)]; }
+    [[nodiscard]] bool failed(SensorChannel channel) const { return inARow_[slot(channel)] > 0; }
+    [[nodiscard]] bool lost(SensorChannel channel) const { return lost_[slot(channel)]; }
     [[nodiscard]] bool anyLost() const;
     // Failed reads since the start.
-    [[nodiscard]] std::uint64_t failures(SensorChannel channel) const { return total_[at(channel)]; }
+    [[nodiscard]] std::uint64_t failures(SensorChannel channel) const { return total_[slot(channel)]; }
 
 private:
-    static std::size_t at(SensorChannel c) { return static_cast<std::size_t>(c); }
     std::array<int, kChannelCount> inARow_{};
     std::array<bool, kChannelCount> lost_{};
     std::array<std::uint64_t, kChannelCount> total_{};

@@ -20,8 +20,6 @@
 namespace velmon {
 namespace {
 
-constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 // Makes each missing folder of path with mode 0700, as state folders are.
 int makeFolders(const std::string& path) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -54,9 +52,9 @@ std::string tailOf(const std::string& path, std::uintmax_t limit) {
 // larger, the worse.
 double pastThreshold(SensorChannel channel, const ChannelReadings& r, const WarningThresholds& t) {
     const int c = static_cast<int>(channel);
-    if (c < kFanCount) return static_cast<double>(t.fan[at(c)]) - r.fan[at(c)];
-    if (c < kFanCount + kTempCount) return static_cast<double>(r.temp[at(c - kFanCount)]) - t.temp[at(c - kFanCount)];
-    const std::size_t i = at(c - kFanCount - kTempCount);
+    if (kindOf(channel) == ChannelKind::Fan) return static_cast<double>(t.fan[slot(c)]) - r.fan[slot(c)];
+    if (kindOf(channel) == ChannelKind::Temperature) return static_cast<double>(r.temp[slot(indexOf(channel))]) - t.temp[slot(indexOf(channel))];
+    const std::size_t i = slot(indexOf(channel));
     const double v = r.rounded[i];
     return std::max(static_cast<double>(t.volDn[i]) - v, v - static_cast<double>(t.volUp[i]));
 }
@@ -187,16 +185,16 @@ std::vector<std::string> WarningLogFile::recent(std::size_t count) const {
 
 std::string logReadingText(SensorChannel channel, const ChannelReadings& r) {
     const int c = static_cast<int>(channel);
-    if (c < kFanCount) return fanText(r.fan[at(c)]) + " RPM";
-    if (c < kFanCount + kTempCount) return std::to_string(r.temp[at(c - kFanCount)]) + " \u00B0C";
-    return voltText(r.rounded[at(c - kFanCount - kTempCount)]) + " V";
+    if (kindOf(channel) == ChannelKind::Fan) return fanText(r.fan[slot(c)]) + " RPM";
+    if (kindOf(channel) == ChannelKind::Temperature) return std::to_string(r.temp[slot(indexOf(channel))]) + " \u00B0C";
+    return voltText(r.rounded[slot(indexOf(channel))]) + " V";
 }
 
 std::string logThresholdText(SensorChannel channel, const WarningThresholds& t) {
     const int c = static_cast<int>(channel);
-    if (c < kFanCount) return "threshold " + fanText(t.fan[at(c)]) + " RPM";
-    if (c < kFanCount + kTempCount) return "threshold " + std::to_string(t.temp[at(c - kFanCount)]) + " \u00B0C";
-    const std::size_t i = at(c - kFanCount - kTempCount);
+    if (kindOf(channel) == ChannelKind::Fan) return "threshold " + fanText(t.fan[slot(c)]) + " RPM";
+    if (kindOf(channel) == ChannelKind::Temperature) return "threshold " + std::to_string(t.temp[slot(indexOf(channel))]) + " \u00B0C";
+    const std::size_t i = slot(indexOf(channel));
     return "thresholds " + voltText(t.volDn[i]) + " V and " + voltText(t.volUp[i]) + " V";
 }
 
@@ -215,9 +213,9 @@ std::vector<std::string> WarningRecorder::update(const AlarmState& alarms, const
     const WallTime now = clock_.now();
     for (int c = 0; c < kChannelCount; ++c) {
         const auto channel = static_cast<SensorChannel>(c);
-        Open& open = open_[at(c)];
+        Open& open = open_[slot(c)];
         const std::string what = std::string(channelName(channel)) + ": ";
-        if (alarms.flags[at(c)]) {
+        if (alarms.flags[slot(c)]) {
             const double past = pastThreshold(channel, readings, thresholds);
             if (!open.active) {
                 open = {true, now, past, logReadingText(channel, readings)};
@@ -231,7 +229,7 @@ std::vector<std::string> WarningRecorder::update(const AlarmState& alarms, const
         if (!open.active) continue;
         open.active = false;
         const auto lasted = std::chrono::duration_cast<std::chrono::seconds>(now - open.since);
-        const bool lost = noReading[at(c)];
+        const bool lost = noReading[slot(c)];
         line(std::string(lost ? "ended " : "normal ") + what + (lost ? std::string("no reading") : logReadingText(channel, readings)) +
              ", " + logThresholdText(channel, thresholds) + ", peak " + open.worstText + ", lasted " + spanText(lasted));
         if (!lost) ended.push_back(backToNormalText(channel, lasted));

@@ -4,15 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "ChannelCatalog.h"
 #include "platform/ByteCursor.h"
 
 namespace velmon {
-namespace {
-
-constexpr std::array<std::string_view, kChannelCount> kNames = {
-    "cpu_fan", "power_fan", "chassis_fan", "cpu_temp", "mb_temp", "in0", "in1", "in2", "in3", "in4", "in5", "in6"};
-
-}  // namespace
 
 SensorPort::WatchTrouble parseWatchTrouble(std::string_view text) {
     SensorPort::WatchTrouble out;
@@ -36,8 +31,8 @@ SensorPort::WatchTrouble parseWatchTrouble(std::string_view text) {
             out.source = why;
             continue;
         }
-        for (std::size_t i = 0; i < kNames.size(); ++i)
-            if (kNames[i] == name) out.channel[i] = why;
+        for (const ChannelInfo& c : kChannelCatalog)
+            if (c.library == name) out.channel[slot(c.channel)] = why;
     }
     return out;
 }

@@ -347,6 +347,7 @@ bool MainWindow::event(QEvent* event) {
 QWidget* MainWindow::control(ControlRef c) const { return controls_.find(c); }
 
 void MainWindow::setText(ControlRef c, const std::string& text) {
+    if (keepTexts_) textsSet_[{c.ctl, c.index}] = text;
     if (auto* l = dynamic_cast<TextLabel*>(control(c))) l->setLabelText(q(text));
 }
 
@@ -389,9 +390,9 @@ void MainWindow::drawVoltageBar(int input, int base, float upper, float lower, f
 
 void MainWindow::setAlarmMark(SensorChannel channel, bool on) {
     const int c = static_cast<int>(channel);
-    if (c < kFanCount) fanPage_->setAlarmMark(c, on);
-    else if (c < kFanCount + kTempCount) temperaturePage_->setAlarmMark(c - kFanCount, on);
-    else voltagePage_->setAlarmMark(c - kFanCount - kTempCount, on);
+    if (kindOf(channel) == ChannelKind::Fan) fanPage_->setAlarmMark(c, on);
+    else if (kindOf(channel) == ChannelKind::Temperature) temperaturePage_->setAlarmMark(indexOf(channel), on);
+    else voltagePage_->setAlarmMark(indexOf(channel), on);
     summaryPage_->setAlarmMark(channel, on);
 }
 
@@ -400,16 +401,16 @@ void MainWindow::setTemperatureStep(int gauge, int degreesPerStep) { temperature
 
 void MainWindow::showLost(SensorChannel channel) {
     const int c = static_cast<int>(channel);
-    if (c < kFanCount) fanPage_->drawLost(c);
-    else if (c < kFanCount + kTempCount) temperaturePage_->drawLost(c - kFanCount);
-    else voltagePage_->drawLost(c - kFanCount - kTempCount);
+    if (kindOf(channel) == ChannelKind::Fan) fanPage_->drawLost(c);
+    else if (kindOf(channel) == ChannelKind::Temperature) temperaturePage_->drawLost(indexOf(channel));
+    else voltagePage_->drawLost(indexOf(channel));
 }
 
 QWidget* MainWindow::alarmMark(SensorChannel channel) const {
     const int c = static_cast<int>(channel);
-    if (c < kFanCount) return fanPage_->alarmMark(c);
-    if (c < kFanCount + kTempCount) return temperaturePage_->alarmMark(c - kFanCount);
-    return voltagePage_->alarmMark(c - kFanCount - kTempCount);
+    if (kindOf(channel) == ChannelKind::Fan) return fanPage_->alarmMark(c);
+    if (kindOf(channel) == ChannelKind::Temperature) return temperaturePage_->alarmMark(indexOf(channel));
+    return voltagePage_->alarmMark(indexOf(channel));
 }
 
 bool MainWindow::summaryAlarmMarkOn(SensorChannel channel) const { return summaryPage_->alarmMarkOn(channel); }

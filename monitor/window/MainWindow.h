@@ -24,7 +24,9 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace velmon::window {
 
@@ -94,6 +96,13 @@ public:
 
     // For the tests and the screenshots.
     [[nodiscard]] QWidget* control(ControlRef control) const;
+    // Once asked to keep them, the text the core last set on each control
+    // (nothing where it set none), as the end-to-end tests' dump reads it.
+    void keepTexts() { keepTexts_ = true; }
+    [[nodiscard]] const std::string* textSet(ControlRef control) const {
+        const auto it = textsSet_.find({control.ctl, control.index});
+        return it == textsSet_.end() ? nullptr : &it->second;
+    }
     [[nodiscard]] const QImage& layer() const;
     [[nodiscard]] QWidget* pageButton(int item) const;
     [[nodiscard]] QWidget* oval(int item) const;
@@ -162,6 +171,8 @@ private:
 
     PageHooks hooks_;
     ControlTable controls_;
+    bool keepTexts_ = false;
+    std::map<std::pair<Ctl, int>, std::string> textsSet_;
     DialogLauncher* launcher_ = nullptr;
     std::unique_ptr<SystemWindowMover> ownMover_;
     WindowMover* mover_ = nullptr;

@@ -1,9 +1,15 @@
-// When the export publishes, what it publishes from the monitor, and that the
-// tap in front of the core leaves the core's behaviour as it was.
+// When the export publishes, what it publishes from the monitor, and that
+// hearing the monitor's news leaves the core's behaviour as it was.
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
 #include "MetricsExport.h"
+#include "SummaryDump.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace velmon::test {
 namespace {
@@ -17,7 +23,9 @@ struct ExportRig : Rig {
     std::int64_t now = 1765389600000;
     MetricsExporter exporter{monitor, [this] { return taskbar.isOn(); }, [this] { return now; }, "1.3.0",
                              [this](const std::string& t) { texts.push_back(t); }};
-    EventTap tap{monitor, taskbar, exporter};
+
+    // The event loop has handled an event and is about to wait.
+    void settle() { monitor.news().changed(); }
 
     void start() {
         ASSERT_TRUE(taskbar.startup());
@@ -26,7 +34,7 @@ struct ExportRig : Rig {
     void tapTicks(int n) {
         for (int i = 0; i < n; ++i) {
             now += 1000;
-            tap.tmrMonitorTick();
+            monitor.tmrMonitorTick();
         }
     }
     const std::string& last() const { return texts.back(); }
@@ -62,12 +70,15 @@ TEST(Exporter, PublishesWhenAnEventChangesTheWarningState) {
     EXPECT_TRUE(hasLine(r.last(), "velmon_warning_state 1"));
     EXPECT_TRUE(hasLine(r.last(), "velmon_channel_alarm{channel=\"cpu_fan\"} 1"));
 
-    r.tap.pageButtonPressed(0);  // changes nothing the export shows
-    r.tap.tmrWarnTick();
+    r.monitor.pageButtonPressed(0);  // changes nothing the export shows
+    r.settle();
+    r.monitor.tmrWarnTick();
+    r.settle();
     EXPECT_EQ(r.texts.size(), 1u);
 
     // The user says the fan is not there: the warning ends at once.
-    r.tap.fanCheckClicked(0, true);
+    r.monitor.fanCheckClicked(0, true);
+    r.settle();
     ASSERT_EQ(r.texts.size(), 2u);
     EXPECT_TRUE(hasLine(r.last(), "velmon_warning_state 0"));
     EXPECT_TRUE(hasLine(r.last(), "velmon_fan_installed{fan=\"cpu\"} 0"));
@@ -78,11 +89,13 @@ TEST(Exporter, PublishesWhenAnEventChangesTheWarningState) {
 TEST(Exporter, OffAndOnArePublished) {
     ExportRig r;
     r.start();
-    r.tap.menuOff();
+    r.taskbar.menuOff();
+    r.settle();
     ASSERT_EQ(r.texts.size(), 2u);
     EXPECT_TRUE(hasLine(r.last(), "velmon_monitoring 0"));
     EXPECT_FALSE(r.tmrMonitor.enabled);
-    r.tap.menuOn();
+    r.taskbar.menuOn();
+    r.settle();
     ASSERT_EQ(r.texts.size(), 3u);
     EXPECT_TRUE(hasLine(r.last(), "velmon_monitoring 1"));
 }
@@ -122,15 +135,19 @@ TEST(Exporter, ChannelsTheLibraryCannotMeasureHaveNoReading) {
 
 TEST(Exporter, NothingBeforeStart) {
     ExportRig r;
-    r.tap.tmrMonitorTick();
-    r.tap.menuOff();
+    r.monitor.tmrMonitorTick();
+    r.taskbar.menuOff();
+    r.settle();
     EXPECT_TRUE(r.texts.empty());
 }
 
-// The same user session through the tap and straight into the core leaves
-// the core, the view, the tray and the beeper in the same state.
-TEST(Exporter, TapLeavesTheCoreAsItWas) {
-    const auto session = [](Rig& rig, MainWindowEvents& window, TaskbarEvents& tray, MetricsExporter* exporter) {
+// The same user session with and without an export listening leaves the
+// core, the view, the tray and the beeper in the same state.
+TEST(Exporter, ListeningLeavesTheCoreAsItWas) {
+    const auto session = [](Rig& rig, MetricsExporter* exporter) {
+        MainWindowEvents& window = rig.monitor;
+        TaskbarEvents& tray = rig.taskbar;
+        const auto settle = [&rig] { rig.monitor.news().changed(); };
         ASSERT_TRUE(rig.taskbar.startup());
         if (exporter != nullptr) exporter->started();
         rig.monitor.intervals() = {1, 2, 3};
@@ -140,20 +157,27 @@ TEST(Exporter, TapLeavesTheCoreAsItWas) {
         for (int i = 0; i < 3; ++i) {
             window.tmrMonitorTick();
             window.tmrWarnTick();
+            settle();
         }
         window.fanSpinChanged(1, true);
+        settle();
         window.fanCheckClicked(0, true);
+        settle();
         window.temperaturePointerPressed(0, 50);
         window.temperatureGaugeMoved(0, 20);
         window.temperatureGaugeReleased(0);
+        settle();
         tray.menuOff();
+        settle();
         tray.menuOn();
+        settle();
         window.tmrWarnTick();
+        settle();
     };
     Rig plain;
-    session(plain, plain.monitor, plain.taskbar, nullptr);
+    session(plain, nullptr);
     ExportRig tapped;
-    session(tapped, tapped.tap, tapped.tap, &tapped.exporter);
+    session(tapped, &tapped.exporter);
 
     EXPECT_GT(tapped.texts.size(), 3u);
     EXPECT_EQ(tapped.monitor.alarms().flags, plain.monitor.alarms().flags);
@@ -165,6 +189,90 @@ TEST(Exporter, TapLeavesTheCoreAsItWas) {
     EXPECT_EQ(tapped.tray.calls.size(), plain.tray.calls.size());
     EXPECT_EQ(tapped.tmrMonitor.enabled, plain.tmrMonitor.enabled);
     EXPECT_EQ(tapped.tmrWarn.enabled, plain.tmrWarn.enabled);
+}
+
+struct CountingObserver : MonitorObserver {
+    int ticks = 0, changes = 0;
+    void ticked() override { ++ticks; }
+    void changed() override { ++changes; }
+};
+
+// The export and any other observer (the test dump, the history) hear each
+// polling tick once, from the monitor itself; a second subscription is no
+// second hearing, and one that left hears nothing more.
+TEST(MonitorNews, ExportAndOtherObserversHearEachTickOnce) {
+    ExportRig r;
+    CountingObserver other, gone;
+    r.monitor.news().subscribe(other);
+    r.monitor.news().subscribe(other);
+    r.monitor.news().subscribe(gone);
+    r.start();
+    r.monitor.intervals().fan = 1;
+    const std::size_t published = r.texts.size();
+    r.tapTicks(3);
+    EXPECT_EQ(r.texts.size(), published + 3);
+    EXPECT_EQ(other.ticks, 3);
+    EXPECT_EQ(other.changes, 0);
+
+    r.monitor.news().unsubscribe(gone);
+    r.tapTicks(1);
+    r.settle();
+    EXPECT_EQ(other.ticks, 4);
+    EXPECT_EQ(other.changes, 1);
+    EXPECT_EQ(gone.ticks, 3);
+    EXPECT_EQ(r.texts.size(), published + 4);
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The export and the end-to-end tests' dump, both listening: each tick that
+// read is one publication and one look; the dump's file is rewritten only
+// when what it shows changed.
+TEST(MonitorNews, ExportAndDumpHearEachTickOnce) {
+    ExportRig r;
+    const std::string path = ::testing::TempDir() + "velmon-dump-" + std::to_string(::getpid());
+    int looks = 0;
+    app::SummaryDump dump(r.monitor.news(), path, [&](app::SummaryDump::Texts& texts) {
+        ++looks;
+        texts["fan 0"] = std::to_string(r.monitor.readings().fan[0]);
+        texts["tray"] = trayTip(r.monitor.trayRecord());
+    });
+    r.start();
+    r.monitor.intervals().fan = 1;
+    const std::size_t published = r.texts.size();
+    r.tapTicks(2);
+    EXPECT_EQ(r.texts.size(), published + 2);
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(fileText(path), "fan 0 = 4000\ntray = " + trayTip(r.monitor.trayRecord()) + "\n");
+
+    r.sensor[SensorChannel::CpuFan] = 3900;
+    r.tapTicks(1);
+    EXPECT_EQ(r.texts.size(), published + 3);
+    EXPECT_EQ(looks, 3);
+    EXPECT_EQ(fileText(path).rfind("fan 0 = 3900\n", 0), 0u) << fileText(path);
+    std::remove(path.c_str());
+}
+
+// An exporter that is gone no longer hears the monitor.
+TEST(MonitorNews, ExporterLeavesWhenDestroyed) {
+    Rig r;
+    ASSERT_TRUE(r.taskbar.startup());
+    int published = 0;
+    {
+        MetricsExporter e{r.monitor, [] { return true; }, [] { return std::int64_t{0}; }, "1.3.0",
+                          [&published](const std::string&) { ++published; }};
+        e.started();
+    }
+    ASSERT_EQ(published, 1);
+    r.monitor.intervals().fan = 1;
+    r.monitor.tmrMonitorTick();
+    r.monitor.news().changed();
+    EXPECT_EQ(published, 1);
 }
 
 TEST(MetricsDirectory, CommandLineWinsAndRelativeSettingsAreRefused) {

@@ -14,11 +14,51 @@ namespace zorv {
 enum class Channel : int { CpuFan, PowerFan, ChassisFan, CpuTemp, MbTemp, In0, In1, In2, In3, In4, In5, In6 };
 inline constexpr int kChannelCount = 12;
 
-// Names used by the file source, the scenario files and the maps of zorv.conf.
-inline constexpr std::array<std::string_view, kChannelCount> kChannelNames = {
-    "cpu_fan", "power_fan", "chassis_fan", "cpu_temp", "mb_temp", "in0", "in1", "in2", "in3", "in4", "in5", "in6"};
+enum class ChannelKind { Fan, Temp, Volt };
 
-inline constexpr std::string_view channelName(Channel c) { return kChannelNames[static_cast<std::size_t>(c)]; }
+// Each channel once: its kind, its name in the file source, the scenario
+// files and the maps of zorv.conf, its description in listings, a rail's
+// nominal volts (0: a core input, which has none of its own) and the
+// system's own default thresholds (those of the LM78 board; RPM, degrees
+// Celsius, mV; 0 where the channel has no such end).
+struct ChannelRow {
+    Channel channel;
+    ChannelKind kind;
+    std::string_view name;
+    std::string_view description;
+    double nominalVolts;
+    std::int32_t systemLower, systemUpper;
+};
+inline constexpr std::array<ChannelRow, kChannelCount> kChannels = {{
+    {Channel::CpuFan, ChannelKind::Fan, "cpu_fan", "CPU fan", 0, 2800, 0},
+    {Channel::PowerFan, ChannelKind::Fan, "power_fan", "Power fan", 0, 2700, 0},
+    {Channel::ChassisFan, ChannelKind::Fan, "chassis_fan", "Chassis fan", 0, 1800, 0},
+    {Channel::CpuTemp, ChannelKind::Temp, "cpu_temp", "CPU temperature", 0, 0, 80},
+    {Channel::MbTemp, ChannelKind::Temp, "mb_temp", "Mainboard temperature", 0, 0, 50},
+    {Channel::In0, ChannelKind::Volt, "in0", "VCORE", 0, 1500, 3700},
+    {Channel::In1, ChannelKind::Volt, "in1", "Second core", 0, 1300, 3700},
+    {Channel::In2, ChannelKind::Volt, "in2", "+3.3V", 3.3, 2900, 3900},
+    {Channel::In3, ChannelKind::Volt, "in3", "+5V", 5.0, 4500, 5500},
+    {Channel::In4, ChannelKind::Volt, "in4", "+12V", 12.0, 11000, 13000},
+    {Channel::In5, ChannelKind::Volt, "in5", "-12V", -12.0, -13700, -10300},
+    {Channel::In6, ChannelKind::Volt, "in6", "-5V", -5.0, -5700, -4300},
+}};
+
+inline constexpr const ChannelRow& channelRow(Channel c) { return kChannels[static_cast<std::size_t>(c)]; }
+inline constexpr ChannelKind kindOf(Channel c) { return channelRow(c).kind; }
+inline constexpr bool isVoltage(Channel c) { return kindOf(c) == ChannelKind::Volt; }
+// The kind as GetSensorList names it.
+inline constexpr const char* kindWord(Channel c) {
+    return kindOf(c) == ChannelKind::Fan ? "fan" : kindOf(c) == ChannelKind::Temp ? "temp" : "in";
+}
+
+inline constexpr std::array<std::string_view, kChannelCount> kChannelNames = [] {
+    std::array<std::string_view, kChannelCount> names{};
+    for (const ChannelRow& r : kChannels) names[static_cast<std::size_t>(r.channel)] = r.name;
+    return names;
+}();
+
+inline constexpr std::string_view channelName(Channel c) { return channelRow(c).name; }
 
 inline std::optional<Channel> channelFromName(std::string_view name) {
     for (int i = 0; i < kChannelCount; ++i)

@@ -67,7 +67,7 @@ std::string checkValue(Channel channel, const std::string& value) {
     if (value.empty() || value == "none") return {};
     const auto target = hwmon::parseFeatureTarget(value);
     if (!target) return std::string(channelName(channel)) + " = " + value + ": not CHIP/FEATURE";
-    if (target->factor != 1.0 && static_cast<int>(channel) < static_cast<int>(Channel::In0))
+    if (target->factor != 1.0 && !isVoltage(channel))
         return std::string(channelName(channel)) + " = " + value + ": a factor is for voltages only";
     return {};
 }

@@ -106,7 +106,7 @@ std::int16_t FileSource::read(Channel channel) {
         return 0;
     }
     // The file holds millivolts; what a sensor can have is judged in volts.
-    const double scale = static_cast<int>(channel) >= static_cast<int>(Channel::In0) ? 1000.0 : 1.0;
+    const double scale = kindOf(channel) == ChannelKind::Volt ? 1000.0 : 1.0;
     const auto value = judged(channel, number ? std::optional<double>(*number / scale) : std::nullopt);
     return value ? clamp16(*value * scale) : 0;
 }
@@ -127,7 +127,7 @@ std::uint32_t FileSource::channelMask() {
 }
 
 std::optional<int> FileSource::fanDrive(Channel channel) {
-    if (static_cast<int>(channel) > static_cast<int>(Channel::ChassisFan)) return std::nullopt;
+    if (kindOf(channel) != ChannelKind::Fan) return std::nullopt;
     const std::string key = std::string(channelName(channel)) + "_drive";
     std::optional<std::string> value;
     // The fan's read has just looked at the file.

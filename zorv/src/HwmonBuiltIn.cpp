@@ -262,9 +262,8 @@ bool isLm78Board(const std::vector<ChipInfo>& chips) {
 std::string absenceReason(const std::vector<ChipInfo>& chips, Channel channel) {
     const auto sorted = byName(chips);
     const auto [board, family] = boardChip(sorted);
-    const int i = static_cast<int>(channel);
     if (board && family->lm78) return "no such sensor";  // every channel has its pin; this chip lacks it
-    if (i >= static_cast<int>(Channel::In0)) {
+    if (kindOf(channel) == ChannelKind::Volt) {
         const bool anyInput = board && std::any_of(board->features.begin(), board->features.end(), isVoltage);
         if (!anyInput) return "no such sensor";
         if (channel == Channel::In0 || channel == Channel::In1)
@@ -275,7 +274,7 @@ std::string absenceReason(const std::vector<ChipInfo>& chips, Channel channel) {
         return "not mapped (no header of this chip is certain to be the power supply's; map it in zorv.conf)";
     // Only the board's and the platform's sensors could be one of these; a
     // graphics card's or a drive's never is.
-    const std::string_view type = i <= static_cast<int>(Channel::ChassisFan) ? "fan" : "temp";
+    const std::string_view type = kindWord(channel);
     for (auto* c : sorted) {
         if (c != board && !isPlatform(*c)) continue;
         for (const auto& f : c->features)

@@ -11,7 +11,6 @@
 namespace zorv::hwmon {
 namespace {
 
-constexpr std::size_t at(Channel c) { return static_cast<std::size_t>(c); }
 
 bool within(const std::optional<double>& v, double low, double high) { return v && *v >= low && *v <= high; }
 
@@ -75,14 +74,8 @@ ChannelDefault boardTempDefault(const FeatureInfo& f) {
 
 // The rails' nominal volts; the core inputs have none of their own.
 std::optional<double> nominal(Channel c) {
-    switch (c) {
-    case Channel::In2: return 3.3;
-    case Channel::In3: return 5.0;
-    case Channel::In4: return 12.0;
-    case Channel::In5: return -12.0;
-    case Channel::In6: return -5.0;
-    default: return std::nullopt;
-    }
+    const double v = channelRow(c).nominalVolts;
+    return v != 0 ? std::optional<double>(v) : std::nullopt;
 }
 
 std::int32_t floorTo100(std::int64_t mv) { return static_cast<std::int32_t>((mv >= 0 ? mv : mv - 99) / 100 * 100); }
@@ -106,16 +99,7 @@ ChannelDefault voltageDefault(Channel channel, const FeatureInfo& f) {
     return chip(floorTo100(std::llround(*low * 1000)), ceilTo100(std::llround(*high * 1000)), limits);
 }
 
-bool isFan(Channel c) { return static_cast<int>(c) <= static_cast<int>(Channel::ChassisFan); }
-
-// The system's own defaults (those of the LM78 board), for listings only.
-struct SystemDefault {
-    std::int32_t lower, upper;
-};
-constexpr std::array<SystemDefault, kChannelCount> kSystem = {{
-    {2800, 0}, {2700, 0}, {1800, 0}, {0, 80}, {0, 50},
-    {1500, 3700}, {1300, 3700}, {2900, 3900}, {4500, 5500}, {11000, 13000}, {-13700, -10300}, {-5700, -4300},
-}};
+bool isFan(Channel c) { return kindOf(c) == ChannelKind::Fan; }
 
 }  // namespace
 
@@ -148,13 +132,13 @@ ChannelDefaults machineDefaults(const std::vector<ChipInfo>& chips, const Channe
 }
 
 std::string describeDefault(Channel channel, const ChannelDefault& d) {
-    const SystemDefault s = kSystem[at(channel)];
+    const ChannelRow& s = channelRow(channel);
     const bool sys = d.origin == DefaultOrigin::System;
-    const std::int32_t lower = sys ? s.lower : d.lower, upper = sys ? s.upper : d.upper;
+    const std::int32_t lower = sys ? s.systemLower : d.lower, upper = sys ? s.systemUpper : d.upper;
     std::string text;
     if (isFan(channel))
         text = std::to_string(lower) + " RPM";
-    else if (channel == Channel::CpuTemp || channel == Channel::MbTemp)
+    else if (kindOf(channel) == ChannelKind::Temp)
         text = std::to_string(upper) + " C";
     else
         text = volts(lower) + ".." + volts(upper) + " V";

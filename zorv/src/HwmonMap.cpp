@@ -100,7 +100,7 @@ UserMap userMapFromConfig(const Config& config) {
         if (!channel) continue;
         auto wanted = parseFeatureTarget(value);
         // Only a voltage is read through a divider.
-        if (wanted && wanted->factor != 1.0 && static_cast<int>(*channel) < static_cast<int>(Channel::In0)) {
+        if (wanted && wanted->factor != 1.0 && !isVoltage(*channel)) {
             user.problems.push_back(key + " = " + value + ": a factor is for voltages only");
             continue;
         }
@@ -154,7 +154,7 @@ ResolvedMap resolveMap(const std::vector<ChipInfo>& chips, const UserMap& user) 
 }
 
 std::int16_t toExportUnits(Channel channel, double value) {
-    const bool volts = static_cast<int>(channel) >= static_cast<int>(Channel::In0);
+    const bool volts = isVoltage(channel);
     return clamp16(volts ? value * 1000.0 : value);
 }
 

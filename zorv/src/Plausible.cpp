@@ -28,14 +28,13 @@ std::string number(double v) {
 }  // namespace
 
 std::string implausibleWhy(Channel channel, double value) {
-    const int c = static_cast<int>(channel);
     if (std::isnan(value) || std::isinf(value)) return "reads no number";
-    if (c <= static_cast<int>(Channel::ChassisFan)) {
+    if (kindOf(channel) == ChannelKind::Fan) {
         if (value == kFanCode) return "stuck at 65535 RPM";
         if (value < 0 || value > kFanFastest) return "reads " + number(value) + " RPM, no fan turns so";
         return {};
     }
-    if (c <= static_cast<int>(Channel::MbTemp)) {
+    if (kindOf(channel) == ChannelKind::Temp) {
         for (double code : kTempCodes)
             if (std::fabs(value - code) < 0.001) return "stuck at " + number(code) + " C";
         if (value < kTempLowest || value > kTempHighest) return "reads " + number(value) + " C, no sensor measures so";

@@ -5,15 +5,6 @@
 namespace zorv {
 namespace {
 
-constexpr std::array<std::string_view, kChannelCount> kDescriptions = {
-    "CPU fan", "Power fan", "Chassis fan", "CPU temperature", "Mainboard temperature", "VCORE",
-    "Second core", "+3.3V", "+5V", "+12V", "-12V", "-5V"};
-
-const char* kindOf(Channel c) {
-    const int i = static_cast<int>(c);
-    return i <= static_cast<int>(Channel::ChassisFan) ? "fan" : i <= static_cast<int>(Channel::MbTemp) ? "temp" : "in";
-}
-
 // A field never holds the separators: a label is the user's text.
 std::string field(std::string_view text) {
     std::string out(text);
@@ -38,8 +29,8 @@ std::vector<SensorInfo> Source::sensors() {
         if (!(mask & (1u << i))) continue;
         const auto c = static_cast<Channel>(i);
         const double raw = read(c);
-        out.push_back({kindOf(c), "", std::string(channelName(c)), std::string(kDescriptions[static_cast<std::size_t>(i)]),
-                       std::string_view(kindOf(c)) == "in" ? raw / 1000.0 : raw, std::string(channelName(c))});
+        out.push_back({kindWord(c), "", std::string(channelName(c)), std::string(channelRow(c).description),
+                       isVoltage(c) ? raw / 1000.0 : raw, std::string(channelName(c))});
     }
     return out;
 }

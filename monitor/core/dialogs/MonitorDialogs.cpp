@@ -4,7 +4,7 @@ namespace velmon::dialogs {
 
 namespace {
 
-std::int16_t& slot(PollingIntervals& p, IntervalGroup g) {
+std::int16_t& intervalOf(PollingIntervals& p, IntervalGroup g) {
     switch (g) {
     case IntervalGroup::Fan: return p.fan;
     case IntervalGroup::Temp: return p.temp;
@@ -13,16 +13,14 @@ std::int16_t& slot(PollingIntervals& p, IntervalGroup g) {
     return p.volt;
 }
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 }  // namespace
 
 std::int16_t MonitorDialogHost::interval(IntervalGroup group) const {
-    return slot(monitor_.intervals(), group);
+    return intervalOf(monitor_.intervals(), group);
 }
 
 void MonitorDialogHost::setInterval(IntervalGroup group, std::int16_t seconds) {
-    slot(monitor_.intervals(), group) = seconds;
+    intervalOf(monitor_.intervals(), group) = seconds;
 }
 
 bool MonitorDialogHost::fanConfigured(int fan) const {
@@ -34,16 +32,16 @@ bool MonitorDialogHost::channelPresent(int channel) const {
 }
 
 void MonitorDialogHost::setFanThreshold(int fan, std::int16_t rpm) {
-    monitor_.thresholds().fan.at(at(fan)) = rpm;
+    monitor_.thresholds().fan.at(slot(fan)) = rpm;
 }
 
 void MonitorDialogHost::setTemperatureThreshold(int gauge, std::int16_t celsius) {
-    monitor_.thresholds().temp.at(at(gauge)) = celsius;
+    monitor_.thresholds().temp.at(slot(gauge)) = celsius;
 }
 
 void MonitorDialogHost::setVoltageThresholds(int input, float upper, float lower) {
-    monitor_.thresholds().volUp.at(at(input)) = upper;
-    monitor_.thresholds().volDn.at(at(input)) = lower;
+    monitor_.thresholds().volUp.at(slot(input)) = upper;
+    monitor_.thresholds().volDn.at(slot(input)) = lower;
 }
 
 void MonitorDialogHost::setThresholdsResetPending() { monitor_.thresholdsResetPending() = true; }

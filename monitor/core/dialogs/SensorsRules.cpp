@@ -51,7 +51,15 @@ int channelOf(std::string_view key) {
     return -1;
 }
 
-const char* kindOf(int channel) { return channel < 3 ? "fan" : channel < 5 ? "temp" : "in"; }
+// The sensor library's word for a channel's kind.
+const char* kindWord(int channel) {
+    switch (kindOf(channelAt(channel))) {
+    case ChannelKind::Fan: return "fan";
+    case ChannelKind::Temperature: return "temp";
+    case ChannelKind::Voltage: break;
+    }
+    return "in";
+}
 
 // The value rounded to the places given, with a point whatever the locale.
 std::string decimals(double v, int places) {
@@ -136,7 +144,7 @@ std::vector<ChannelOffer> offersFor(int channel, const SensorListing& listing) {
     const ChannelEntry& now = listing.channels[static_cast<std::size_t>(channel)];
     if (now.choice.empty()) out[0].text += now.target.empty() ? " (absent)" : " (" + now.target + ")";
     for (const auto& s : listing.sensors) {
-        if (s.kind != kindOf(channel)) continue;
+        if (s.kind != kindWord(channel)) continue;
         std::string text = s.chip + "/" + s.feature;
         if (!s.label.empty() && s.label != s.feature) text += " \"" + readableLabel(s.label) + "\"";
         out.push_back({text + "  " + sensorValueText(s), s.chip + "/" + s.feature});

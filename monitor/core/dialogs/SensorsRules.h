@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChannelCatalog.h"
 #include "DialogPorts.h"
 
 namespace velmon::dialogs {
@@ -40,11 +41,16 @@ struct SensorListing {
 std::optional<SensorListing> parseSensorListing(std::string_view text);
 
 // The channel names of zorv.conf and of the dialog's rows.
-inline constexpr std::array<const char*, kChannelCount> kChannelKeys{
-    "cpu_fan", "power_fan", "chassis_fan", "cpu_temp", "mb_temp", "in0", "in1", "in2", "in3", "in4", "in5", "in6"};
-inline constexpr std::array<const char*, kChannelCount> kChannelCaptions{
-    "CPU Fan", "Power Fan", "Chassis Fan", "CPU Temp", "Mainboard Temp", "VCORE",
-    "Second Core", "+3.3V", "+5V", "+12V", "-12V", "-5V"};
+inline constexpr std::array<const char*, kChannelCount> kChannelKeys = [] {
+    std::array<const char*, kChannelCount> keys{};
+    for (const ChannelInfo& c : kChannelCatalog) keys[slot(c.channel)] = c.library;
+    return keys;
+}();
+inline constexpr std::array<const char*, kChannelCount> kChannelCaptions = [] {
+    std::array<const char*, kChannelCount> captions{};
+    for (const ChannelInfo& c : kChannelCatalog) captions[slot(c.channel)] = c.dialog;
+    return captions;
+}();
 
 // A choice offered for a channel: "automatic" (value empty), "none", or a
 // sensor of the channel's kind ("chip/feature").

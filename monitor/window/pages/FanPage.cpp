@@ -1,6 +1,7 @@
 #include "FanPage.h"
 
 #include "Art.h"
+#include "MonitorState.h"
 #include "Geometry.h"
 #include "Painters.h"
 
@@ -34,13 +35,12 @@ protected:
 }  // namespace
 
 FanPage::FanPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls) {
-    static const std::array<const char*, 3> names{"CPU", "Power", "Chassis"};
-    static const std::array<const char*, 3> dialTips{"CPU Fan ", "Power Fan", "Chassis Fan"};
     for (std::size_t f = 0; f < 3; ++f) {
         const int fan = static_cast<int>(f);
-        const QString name = QString::fromLatin1(names[f]);
+        const ChannelInfo& info = channelInfo(fanChannel(fan));
+        const QString name = QString::fromLatin1(info.page);
         auto* dial = artBox(panel, art::dialPlate(fan));
-        dial->setToolTip(QString::fromLatin1(dialTips[f]));
+        dial->setToolTip(QString::fromLatin1(info.pictureTip));
         dials_[f] = dial;
 
         speed_[f] = new TextLabel(dial, paint::kYellow, true);

@@ -27,19 +27,28 @@ SummaryPage::SummaryPage(PictureBox* panel, ControlTable& controls) {
         v->move(valueLeft, top);
         return v;
     };
-    fan_[0] = row(fra, 1, "CPU:", 20, 103, "3500");
-    fan_[1] = row(fra, 2, "Power:", 43, 103, "3500");
-    fan_[2] = row(fra, 3, "Chassis:", 66, 103, "3500");
-    temp_[0] = row(frt, 4, "CPU:", 24, 103, "60");
-    temp_[1] = row(frt, 5, "Mainboard:", 49, 103, "60");
-    volt_[0] = row(frv, 6, "VCORE:", 26, 96, "2.8");
-    volt_[2] = row(frv, 8, "+3.3V:", 52, 96, "2.8");
-    volt_[3] = row(frv, 9, "+5V:", 78, 96, "2.8");
-    volt_[4] = row(frv, 11, "+12V:", 104, 96, "2.8");
-    volt_[5] = row(frv, 12, "-12V:", 130, 96, "2.8");
-    volt_[6] = row(frv, 10, "-5V:", 156, 96, "2.8");
-    // Input 1 has its row outside the frame, never shown.
-    volt_[1] = row(panel, 7, "2.5Vb:", 300, 96, "2.8");
+    // Each row in the order it is built: its frame (3: the panel itself), the
+    // number of its caption label and its top.
+    using S = SensorChannel;
+    static constexpr struct {
+        S channel;
+        int frame, number, top;
+    } kRows[] = {{S::CpuFan, 0, 1, 20}, {S::PowerFan, 0, 2, 43},  {S::ChassisFan, 0, 3, 66}, {S::CpuTemp, 1, 4, 24},
+                 {S::MbTemp, 1, 5, 49}, {S::In0, 2, 6, 26},       {S::In2, 2, 8, 52},        {S::In3, 2, 9, 78},
+                 {S::In4, 2, 11, 104},  {S::In5, 2, 12, 130},     {S::In6, 2, 10, 156},
+                 // Input 1 has its row outside the frame, never shown.
+                 {S::In1, 3, 7, 300}};
+    const std::array<QWidget*, 4> frames{fra, frt, frv, panel};
+    for (const auto& r : kRows) {
+        const ChannelInfo& info = channelInfo(r.channel);
+        const auto i = slot(info.index);
+        QWidget* frame = frames[slot(r.frame)];
+        switch (info.kind) {
+        case ChannelKind::Fan: fan_[i] = row(frame, r.number, info.summary, r.top, 103, "3500"); break;
+        case ChannelKind::Temperature: temp_[i] = row(frame, r.number, info.summary, r.top, 103, "60"); break;
+        case ChannelKind::Voltage: volt_[i] = row(frame, r.number, info.summary, r.top, 96, "2.8"); break;
+        }
+    }
     noFan_ = new TextLabel(fra, 0xff00ffff, true, QStringLiteral("None on this machine"));
     noFan_->setBox(QRect(0, 43, 177, 13));
     noFan_->hide();
@@ -51,9 +60,9 @@ SummaryPage::SummaryPage(PictureBox* panel, ControlTable& controls) {
     fanRows_ = {{{1, fan_[0]}, {2, fan_[1]}, {3, fan_[2]}}};
     voltRows_ = {{{6, volt_[0]}, {8, volt_[2]}, {9, volt_[3]}, {11, volt_[4]}, {12, volt_[5]}, {10, volt_[6]}}};
     for (std::size_t f = 0; f < 3; ++f) marks_[f] = std::make_unique<AlarmRowMark>(fra, fan_[f], 14);
-    for (std::size_t g = 0; g < 2; ++g) marks_[3 + g] = std::make_unique<AlarmRowMark>(frt, temp_[g], 14);
+    for (std::size_t g = 0; g < 2; ++g) marks_[slot(tempChannel(static_cast<int>(g)))] = std::make_unique<AlarmRowMark>(frt, temp_[g], 14);
     for (std::size_t i = 0; i < 7; ++i)
-        marks_[5 + i] = std::make_unique<AlarmRowMark>(i == 1 ? static_cast<QWidget*>(panel) : frv, volt_[i], 14);
+        marks_[slot(voltChannel(static_cast<int>(i)))] = std::make_unique<AlarmRowMark>(i == 1 ? static_cast<QWidget*>(panel) : frv, volt_[i], 14);
 
     for (int f = 0; f < 3; ++f) {
         controls.add(Ctl::FanSummaryValue, f, fan_[static_cast<std::size_t>(f)]);

@@ -8,14 +8,13 @@
 namespace velmon::window {
 
 TemperaturePage::TemperaturePage(PictureBox* panel, PageHooks& hooks, ControlTable& controls) {
-    static const std::array<const char*, 2> names{"CPU", "Mainboard"};
     static const std::array<int, 6> scaleTops{118, 95, 71, 47, 22, -1};
     panel->onRelease = [&hooks](Qt::MouseButton, QPointF) {
         if (hooks.events) hooks.events->temperaturePageReleased();
     };
     for (std::size_t g = 0; g < 2; ++g) {
         const int index = static_cast<int>(g);
-        const QString name = QString::fromLatin1(names[g]);
+        const QString name = QString::fromLatin1(channelInfo(tempChannel(index)).page);
         auto* gauge = artBox(panel, art::gauge(index));
         gauge->move(g == 0 ? 79 : 257, 24);
         gauge->setToolTip(QStringLiteral("%1 Temperature").arg(name));
@@ -71,11 +70,10 @@ void TemperaturePage::placeForDensity() {
 }
 
 void TemperaturePage::showPresence(const ChannelPresence& presence) {
-    static const std::array<const char*, 2> names{"CPU", "Mainboard"};
     for (std::size_t g = 0; g < 2; ++g) {
         if (presence.temp(static_cast<int>(g))) {
             // A sensor chosen while running: the gauge as it was built.
-            const QString name = QString::fromLatin1(names[g]);
+            const QString name = QString::fromLatin1(channelInfo(tempChannel(static_cast<int>(g))).page);
             pointers_[g]->show();
             degrees_[g]->show();
             for (TextLabel* l : scale_[g]) l->show();

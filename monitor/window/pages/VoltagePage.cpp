@@ -36,8 +36,6 @@ const std::array<Input, 7> kInputs{{
      "-5V Upper Warning Threshold", "Current -5V Value", "-5V Lower Warning Threshold"},
 }};
 
-// The rail's name where the machine does not measure it.
-constexpr std::array<const char*, 7> kRailNames{"VCORE", "VCORE", "+3.3V", "+5V", "+12V", "-12V", "-5V"};
 
 }  // namespace
 
@@ -162,8 +160,8 @@ void VoltagePage::showPresence(const ChannelPresence& presence) {
         reading_[i]->hide();
         // No warning glyphs or empty boxes: the foot says what the bar is.
         new PlateCover(bars_[i], QRect(4, 162, 65, 53), 161, 217,
-                       QStringLiteral("%1\nnot measured").arg(QLatin1String(kRailNames[i])));
-        const QString tip = QStringLiteral("%1 is not measured on this machine").arg(QLatin1String(kRailNames[i]));
+                       QStringLiteral("%1\nnot measured").arg(QLatin1String(channelInfo(voltChannel(static_cast<int>(i))).page)));
+        const QString tip = QStringLiteral("%1 is not measured on this machine").arg(QLatin1String(channelInfo(voltChannel(static_cast<int>(i))).page));
         reading_[i]->setToolTip(tip);
         bars_[i]->setToolTip(tip);
     }

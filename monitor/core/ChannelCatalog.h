@@ -1,0 +1,134 @@
+// The twelve channels as things: one row each, in SensorChannel order, with
+// its kind, its index within the kind, every name a screen, file or export
+// gives it, and its settings keys. Whoever needs "which kind is channel c",
+// "the third voltage input" or a channel's caption asks here.
+//
+// The captions differ between places on purpose (the second core input is
+// "2.5Vb" on the Summary page, "Second Core" in the Sensors dialog and
+// "VCORE" on its page): each field is the text of one place, kept as it is.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "Ports.h"
+
+namespace velmon {
+
+// An int index as an index into a std::array.
+constexpr std::size_t slot(int i) { return static_cast<std::size_t>(i); }
+// A channel as the index of its row in a per-channel array.
+constexpr std::size_t slot(SensorChannel c) { return static_cast<std::size_t>(c); }
+
+enum class ChannelKind { Fan = 0, Temperature = 1, Voltage = 2 };
+inline constexpr int kChannelKinds = 3;
+
+inline constexpr int kFanCount = 3;
+inline constexpr int kTempCount = 2;
+inline constexpr int kVoltCount = 7;
+
+struct ChannelInfo {
+    SensorChannel channel;
+    ChannelKind kind;
+    int index;  // within its kind: fan 0..2, gauge 0..1, input 0..6
+    // The channel's own name: notifications, the warning log, sensor notices,
+    // the history's captions.
+    const char* name;
+    const char* summary;     // its caption on the Summary page
+    const char* page;        // its caption on its own page
+    const char* pictureTip;  // the tooltip of a fan's dial or a temperature's gauge; "" for a voltage
+    const char* dialog;      // its row in the Sensors dialog
+    const char* library;     // the sensor library's name of it (zorv.conf, GetSensorList)
+    const char* historyKey;  // its key in the history file
+    const char* metric;      // the export's channel label
+    const char* metricGroup; // the export's fan, sensor or input label
+    const char* lowerKey;    // settings key of the lower threshold (fans, voltages); nullptr else
+    const char* upperKey;    // settings key of the upper threshold (temperatures, voltages); nullptr else
+    const char* installedKey;  // settings key of a fan's installed flag; nullptr else
+    bool shown;              // whether a page shows it: input 1 is read and judged, never shown
+};
+
+namespace catalog_rows {
+using K = ChannelKind;
+using S = SensorChannel;
+
+inline constexpr std::array<ChannelInfo, kChannelCount> kRows{{
+    {S::CpuFan, K::Fan, 0, "CPU Fan", "CPU:", "CPU", "CPU Fan ", "CPU Fan", "cpu_fan", "cpu-fan", "cpu_fan", "cpu",
+     "CPUFan", nullptr, "CPUInst", true},
+    {S::PowerFan, K::Fan, 1, "Power Fan", "Power:", "Power", "Power Fan", "Power Fan", "power_fan", "power-fan",
+     "power_fan", "power", "PowerFan", nullptr, "PowerInst", true},
+    {S::ChassisFan, K::Fan, 2, "Chassis Fan", "Chassis:", "Chassis", "Chassis Fan", "Chassis Fan", "chassis_fan",
+     "chassis-fan", "chassis_fan", "chassis", "ChassisFan", nullptr, "ChassisInst", true},
+    {S::CpuTemp, K::Temperature, 0, "CPU Temperature", "CPU:", "CPU", "CPU Temperature", "CPU Temp", "cpu_temp",
+     "cpu-temp", "cpu_temp", "cpu", nullptr, "CPUTemp", nullptr, true},
+    {S::MbTemp, K::Temperature, 1, "Mainboard Temperature", "Mainboard:", "Mainboard", "Mainboard Temperature",
+     "Mainboard Temp", "mb_temp", "mb-temp", "mainboard_temp", "mainboard", nullptr, "MBTemp", nullptr, true},
+    {S::In0, K::Voltage, 0, "VCORE", "VCORE:", "VCORE", "", "VCORE", "in0", "in0", "in0", "vcore", "VolDn0", "VolUp0",
+     nullptr, true},
+    {S::In1, K::Voltage, 1, "2.5Vb", "2.5Vb:", "VCORE", "", "Second Core", "in1", "in1", "in1", "vcore2", "VolDn1",
+     "VolUp1", nullptr, false},
+    {S::In2, K::Voltage, 2, "+3.3V", "+3.3V:", "+3.3V", "", "+3.3V", "in2", "in2", "in2", "3.3v", "VolDn2", "VolUp2",
+     nullptr, true},
+    {S::In3, K::Voltage, 3, "+5V", "+5V:", "+5V", "", "+5V", "in3", "in3", "in3", "5v", "VolDn3", "VolUp3", nullptr,
+     true},
+    {S::In4, K::Voltage, 4, "+12V", "+12V:", "+12V", "", "+12V", "in4", "in4", "in4", "12v", "VolDn4", "VolUp4",
+     nullptr, true},
+    {S::In5, K::Voltage, 5, "-12V", "-12V:", "-12V", "", "-12V", "in5", "in5", "in5", "-12v", "VolDn5", "VolUp5",
+     nullptr, true},
+    {S::In6, K::Voltage, 6, "-5V", "-5V:", "-5V", "", "-5V", "in6", "in6", "in6", "-5v", "VolDn6", "VolUp6", nullptr,
+     true},
+}};
+}  // namespace catalog_rows
+
+inline constexpr const std::array<ChannelInfo, kChannelCount>& kChannelCatalog = catalog_rows::kRows;
+
+constexpr const ChannelInfo& channelInfo(SensorChannel channel) {
+    return kChannelCatalog[slot(static_cast<int>(channel))];
+}
+constexpr ChannelKind kindOf(SensorChannel channel) { return channelInfo(channel).kind; }
+constexpr int indexOf(SensorChannel channel) { return channelInfo(channel).index; }
+
+namespace catalog_rows {
+struct KindRange {
+    int first = 0, count = 0;
+};
+consteval std::array<KindRange, kChannelKinds> kindRanges() {
+    std::array<KindRange, kChannelKinds> r{};
+    for (int c = kChannelCount - 1; c >= 0; --c) {
+        auto& k = r[slot(static_cast<int>(kRows[slot(c)].kind))];
+        k.first = c;
+        ++k.count;
+    }
+    return r;
+}
+inline constexpr std::array<KindRange, kChannelKinds> kKinds = kindRanges();
+}  // namespace catalog_rows
+
+// How many channels a kind has.
+constexpr int countOf(ChannelKind kind) { return catalog_rows::kKinds[slot(static_cast<int>(kind))].count; }
+
+// The channel of a kind with that index (fan 1: the power fan). An index
+// outside the kind gives one past the last channel, which nothing holds.
+constexpr SensorChannel channelOf(ChannelKind kind, int index) {
+    const auto& k = catalog_rows::kKinds[slot(static_cast<int>(kind))];
+    return static_cast<SensorChannel>(index >= 0 && index < k.count ? k.first + index : kChannelCount);
+}
+
+// The channel named by an int in SensorChannel order.
+constexpr SensorChannel channelAt(int c) { return static_cast<SensorChannel>(c); }
+
+// The catalogue is the order: row c is channel c, and each kind's indices
+// count up from 0 in that order.
+consteval bool catalogueInOrder() {
+    std::array<int, kChannelKinds> next{};
+    for (int c = 0; c < kChannelCount; ++c) {
+        const ChannelInfo& i = kChannelCatalog[slot(c)];
+        if (static_cast<int>(i.channel) != c) return false;
+        if (i.index != next[slot(static_cast<int>(i.kind))]++) return false;
+    }
+    return next[0] == kFanCount && next[1] == kTempCount && next[2] == kVoltCount &&
+           channelOf(ChannelKind::Voltage, 6) == SensorChannel::In6;
+}
+static_assert(catalogueInOrder());
+
+}  // namespace velmon
