@@ -28,6 +28,11 @@ enum class ExtraAdvice { Watch, Show, Junk };
 // without control characters) wherever it comes from.
 inline constexpr std::size_t kExtraNameLimit = 64;
 
+// A name from the library or the user as it may be shown, stored and sent:
+// valid UTF-8 (a stray byte becomes '?'), no control characters, cut near
+// kExtraNameLimit.
+std::string safeText(std::string_view text);
+
 // ReadSensors' value for a failed read.
 inline constexpr std::int32_t kFailedRead = INT32_MIN;
 

@@ -98,7 +98,6 @@ bool Monitor::noteRead(SensorChannel channel, std::int32_t failures) {
 
 void Monitor::showNoReading(SensorChannel channel) {
     ports_.view.showLost(channel);
-    const int c = static_cast<int>(channel);
     if (kindOf(channel) == ChannelKind::Voltage) fineShown_[slot(indexOf(channel))].clear();
     ports_.view.setText(pageLabelOf(channel), kNoReading);
     ports_.view.setText(summaryLabelOf(channel), kNoReading);
