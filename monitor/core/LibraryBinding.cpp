@@ -178,9 +178,9 @@ std::optional<ChannelDefault> ZorvSensorPort::channelDefault(SensorChannel chann
     }
 }
 
-std::optional<std::string> ZorvSensorPort::sensorList() {
+std::optional<std::string> ZorvSensorPort::listText(const char* name) {
     using ListFn = std::int32_t (*)(char*, std::int32_t);
-    const auto fn = asFunction<ListFn>(lib_.optionalSymbol("GetSensorList"));
+    const auto fn = asFunction<ListFn>(lib_.optionalSymbol(name));
     if (fn == nullptr) return std::nullopt;
     // The list may grow between the two calls (a chip came back): ask again.
     std::int32_t need = fn(nullptr, 0);
@@ -198,6 +198,8 @@ std::optional<std::string> ZorvSensorPort::sensorList() {
     }
     return std::nullopt;
 }
+
+std::optional<std::string> ZorvSensorPort::sensorList() { return listText("GetSensorList"); }
 
 bool ZorvSensorPort::saveChannelSensors(const std::string& choices, std::string& message) {
     using SaveFn = std::int32_t (*)(const char*, char*, std::int32_t);
@@ -230,26 +232,7 @@ bool ZorvSensorPort::reloadSensors() {
     return true;
 }
 
-std::optional<std::string> ZorvSensorPort::sensorCatalog() {
-    using CatalogFn = std::int32_t (*)(char*, std::int32_t);
-    const auto fn = asFunction<CatalogFn>(lib_.optionalSymbol("GetSensorCatalog"));
-    if (fn == nullptr) return std::nullopt;
-    // As GetSensorList: the catalogue may grow between the two calls.
-    std::int32_t need = fn(nullptr, 0);
-    for (int attempt = 0; attempt < 3 && need > 0; ++attempt) {
-        std::string text(static_cast<std::size_t>(need) + 256, '\0');
-        const std::int32_t size = static_cast<std::int32_t>(text.size());
-        const std::int32_t now = fn(text.data(), size);
-        if (now <= 0) return std::nullopt;
-        if (now <= size) {
-            text.back() = '\0';
-            text.resize(std::char_traits<char>::length(text.c_str()));
-            return text;
-        }
-        need = now;
-    }
-    return std::nullopt;
-}
+std::optional<std::string> ZorvSensorPort::sensorCatalog() { return listText("GetSensorCatalog"); }
 
 int ZorvSensorPort::readSensors(const std::vector<std::int32_t>& sensors, std::vector<std::int32_t>& values) {
     using ReadSensorsFn = std::int32_t (*)(const std::int32_t*, std::int32_t, std::int32_t*);

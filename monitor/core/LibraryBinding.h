@@ -81,6 +81,9 @@ public:
 private:
     // GetSourceError's result and text.
     std::pair<std::int32_t, std::string> askSource();
+    // The whole text of a listing export (GetSensorList, GetSensorCatalog);
+    // nothing from a library without it.
+    std::optional<std::string> listText(const char* name);
     using ReadFn = std::int16_t (*)();
     DynamicLibrary lib_;
     std::array<ReadFn, kChannelCount> reads_{};

@@ -61,18 +61,22 @@ SpinArrows::SpinArrows(QWidget* parent) : QWidget(parent), repeat_(new QTimer(th
     });
 }
 
+void drawKeyBevel(QPainter& p, QRect r, bool down) {
+    p.fillRect(r, QColor(192, 192, 192));
+    p.setPen(down ? QColor(64, 64, 64) : Qt::white);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(down ? Qt::white : QColor(64, 64, 64));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
 void SpinArrows::paintEvent(QPaintEvent*) {
     QPainter p(this);
     for (int half = 0; half < 2; ++half) {
         const QRect r(0, half * 8, 18, 8);
         const bool down = pressed_ == half;
-        p.fillRect(r, QColor(192, 192, 192));
-        p.setPen(down ? QColor(64, 64, 64) : Qt::white);
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(down ? Qt::white : QColor(64, 64, 64));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
+        drawKeyBevel(p, r, down);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         const int cx = 9, top = r.top() + 2, bottom = r.top() + 5;

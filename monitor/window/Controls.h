@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace velmon::window {
 
 // A transparent hot area over the window's own picture (the page buttons and
@@ -31,6 +33,9 @@ protected:
 // Milliseconds before the n-th repeat (from 0) of a held spin arrow: a pause
 // after the first step, so a click steps once, then ever faster.
 int spinRepeatDelay(int repeat);
+
+// A raised grey key as the spin arrows draw theirs, sunk while pressed.
+void drawKeyBevel(QPainter& p, QRect r, bool down);
 
 // The up-down control of a fan threshold: two arrows in 18 x 16 pixels. A
 // click steps once; an arrow held down repeats and speeds up.

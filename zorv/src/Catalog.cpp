@@ -9,14 +9,6 @@
 namespace zorv {
 namespace {
 
-// A field never holds the separators: names and labels are the user's text.
-std::string field(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    return out.empty() ? std::string("-") : out;
-}
-
 // std::to_chars: the caller's locale (a Qt program sets the user's) must not
 // turn the point into a comma.
 std::string fixed(double value, int decimals) {
@@ -26,6 +18,13 @@ std::string fixed(double value, int decimals) {
 }
 
 }  // namespace
+
+std::string listField(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return out.empty() ? std::string("-") : out;
+}
 
 std::string catalogNumber(double value, int decimals) {
     if (!std::isfinite(value)) return "-";
@@ -44,9 +43,9 @@ std::string catalogText(const std::vector<CatalogEntry>& entries, const std::vec
         const std::optional<double> v = i < values.size() ? values[i] : std::nullopt;
         std::string value = "-";
         if (v && std::isfinite(*v)) value = fixed(*v, e.kind == "fan" ? 0 : 3);
-        out += "sensor\t" + std::to_string(i) + "\t" + field(e.id) + "\t" + field(e.kind) + "\t" + field(e.device) +
-               "\t" + field(e.name) + "\t" + field(e.label) + "\t" + value + "\t" + field(e.limits) + "\t" +
-               field(e.threshold) + "\t" + field(e.watch) + "\t" + field(e.why) + "\n";
+        out += "sensor\t" + std::to_string(i) + "\t" + listField(e.id) + "\t" + listField(e.kind) + "\t" + listField(e.device) +
+               "\t" + listField(e.name) + "\t" + listField(e.label) + "\t" + value + "\t" + listField(e.limits) + "\t" +
+               listField(e.threshold) + "\t" + listField(e.watch) + "\t" + listField(e.why) + "\n";
     }
     return out;
 }

@@ -44,4 +44,8 @@ int readSensorsInto(Source& source, const std::int32_t* sensors, std::int32_t co
 // `decimals` places, no trailing zeros ("84.85", "100", "0.9").
 std::string catalogNumber(double value, int decimals = 3);
 
+// A field of a listing (GetSensorList, GetSensorCatalog): never holds the
+// separators, since names and labels are the user's text; "-" when empty.
+std::string listField(std::string_view text);
+
 }  // namespace zorv

@@ -2,16 +2,10 @@
 
 #include <cstdio>
 
+#include "Catalog.h"
+
 namespace zorv {
 namespace {
-
-// A field never holds the separators: a label is the user's text.
-std::string field(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    return out.empty() ? std::string("-") : out;
-}
 
 std::string number(const std::optional<double>& value) {
     if (!value) return "-";
@@ -48,19 +42,19 @@ ChannelStates Source::channelStates() {
 
 std::string sensorListText(const std::string& sourceName, Source& source, const Config& config,
                            const std::string& savePath) {
-    std::string out = "source\t" + field(sourceName) + "\t" + (source.mapsSensors() ? "real" : "other") + "\n";
-    out += "config\t" + field(savePath) + "\n";
+    std::string out = "source\t" + listField(sourceName) + "\t" + (source.mapsSensors() ? "real" : "other") + "\n";
+    out += "config\t" + listField(savePath) + "\n";
     for (const SensorInfo& s : source.sensors()) {
-        out += "sensor\t" + field(s.kind) + "\t" + field(s.chip.empty() ? sourceName : s.chip) + "\t" +
-               field(s.feature) + "\t" + field(s.label) + "\t" + number(s.value) + "\t" + field(s.channel) + "\n";
+        out += "sensor\t" + listField(s.kind) + "\t" + listField(s.chip.empty() ? sourceName : s.chip) + "\t" +
+               listField(s.feature) + "\t" + listField(s.label) + "\t" + number(s.value) + "\t" + listField(s.channel) + "\n";
     }
     const ChannelStates states = source.channelStates();
     for (int i = 0; i < kChannelCount; ++i) {
         const auto c = static_cast<Channel>(i);
         const auto choice = config.get(channelName(c));
         const auto& state = states[static_cast<std::size_t>(i)];
-        out += "channel\t" + std::string(channelName(c)) + "\t" + field(choice && !choice->empty() ? *choice : "auto") +
-               "\t" + field(state.target) + "\t" + field(state.why) + "\n";
+        out += "channel\t" + std::string(channelName(c)) + "\t" + listField(choice && !choice->empty() ? *choice : "auto") +
+               "\t" + listField(state.target) + "\t" + listField(state.why) + "\n";
     }
     return out;
 }

@@ -13,17 +13,6 @@ namespace {
 
 int wheelPixels(const QWheelEvent* event, int rowHeight) { return -(event->angleDelta().y() / 120) * 2 * rowHeight; }
 
-// A raised key as the spin arrows draw theirs, sunk while pressed.
-void bevel(QPainter& p, QRect r, bool down) {
-    p.fillRect(r, QColor(192, 192, 192));
-    p.setPen(down ? QColor(64, 64, 64) : Qt::white);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(down ? Qt::white : QColor(64, 64, 64));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-}
-
 }  // namespace
 
 void WheelArea::wheelEvent(QWheelEvent* event) {
@@ -65,10 +54,10 @@ void ScrollArrows::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, w, w, height() - 2 * w), QColor(0x20, 0x20, 0x20));
     p.setPen(QColor(0x5c, 0x5c, 0x5c));
     p.drawRect(QRect(0, w, w - 1, height() - 2 * w - 1));
-    bevel(p, thumb(), false);
+    drawKeyBevel(p, thumb(), false);
     for (int end = 0; end < 2; ++end) {
         const QRect r(0, end == 0 ? 0 : height() - w, w, w);
-        bevel(p, r, pressed_ == (end == 0 ? -1 : 1));
+        drawKeyBevel(p, r, pressed_ == (end == 0 ? -1 : 1));
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         const int cx = w / 2, top = r.top() + 4, bottom = r.top() + 7;
