@@ -189,7 +189,7 @@ private:
     // The view hears a changed extra; an alarm gone takes its acknowledgement along.
     void extraChanged(int channel);
     // tmrWarn's beeps and tray flips for the extras in warning; true when one is.
-    bool alertExtras();
+    bool alertExtras(bool flipTray);
     [[nodiscard]] bool extrasSounding() const;
     // The channel's verdict from its reading and threshold, by its kind's rule.
     [[nodiscard]] Verdict verdict(SensorChannel channel) const;

@@ -38,7 +38,8 @@ void Monitor::tmrWarnTick() {
         refreshTrayIcon();
         warned_ = true;
     }
-    if (!extras_.empty() && alertExtras()) warned_ = true;
+    // While one of the twelve warns, its flips are the icon's, as they always were.
+    if (!extras_.empty() && alertExtras(!warned_)) warned_ = true;
     if (warned_) {
         setTrayTip(tray_, kTipWarning);
     } else {

@@ -72,7 +72,7 @@ bool Monitor::extrasSounding() const {
     return false;
 }
 
-bool Monitor::alertExtras() {
+bool Monitor::alertExtras(bool flipTray) {
     bool warned = false;
     for (int c = 0; c < extras_.size(); ++c) {
         if (!extras_.at(c).state.alarm) {
@@ -80,16 +80,18 @@ bool Monitor::alertExtras() {
             if (slot(c) < extraAcked_.size()) extraAcked_[slot(c)] = 0;
             continue;
         }
-        // Its mark blinks on its own page; here the beeps and the tray.
+        // Its mark blinks on its own page; here the beeps.
         if (!extraAcknowledged(c)) {
             ports_.beeper.simpleBeep();
             ports_.beeper.simpleBeep();
             ports_.beeper.simpleBeep();
             ports_.beeper.standardBeep();
         }
-        refreshTrayIcon();
         warned = true;
     }
+    // One flip a tick for them all: flips per sensor would cancel out in
+    // pairs and leave the icon still while two sensors warn.
+    if (warned && flipTray) refreshTrayIcon();
     return warned;
 }
 

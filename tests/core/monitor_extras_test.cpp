@@ -103,6 +103,27 @@ TEST(MonitorExtras, OnlyWatchedSensorsAreReadOneCallPerKindWhenTheirGroupIsDue) 
     EXPECT_FALSE(r.monitor.inWarning());
 }
 
+TEST(MonitorExtras, TwoSensorsInWarningStillFlipTheTrayEveryTick) {
+    // A flip per sensor would cancel out in pairs: the icon would stand still.
+    ExtrasRig r;
+    r.start();
+    r.gpu(104000);
+    r.sensor.extraValues[kNvme] = 86000;
+    r.tick(5);
+    r.tick(5);
+    ASSERT_TRUE(r.state(kGpuEdge).alarm);
+    ASSERT_TRUE(r.state(kNvme).alarm);
+    std::vector<TrayImage> images;
+    for (int i = 0; i < 4; ++i) {
+        r.monitor.tmrWarnTick();
+        images.push_back(r.monitor.trayRecord().hIcon);
+    }
+    EXPECT_EQ(images, (std::vector<TrayImage>{images[0], images[1], images[0], images[1]}));
+    EXPECT_NE(images[0], images[1]);
+    // Each sensor still beeps its four beeps a tick.
+    EXPECT_EQ(std::count(r.beeper.order.begin(), r.beeper.order.end(), 'S'), 8);
+}
+
 TEST(MonitorExtras, GpuPastItsLimitWarnsAsTheTwelveDoAndComesUpOnItsPage) {
     ExtrasRig r;
     r.start();
