@@ -63,6 +63,14 @@ open_sensors() {
     sensors_id="$(dialog_id "Sensors -- Velmora V1.3")"
     settings_id="$set_id"
     sleep 1
+    # A machine with sensors beyond the twelve (this one has an NVMe drive)
+    # gets the dialog in tabs, "Channels" first: its rows sit lower, counted
+    # from the dialog's foot.
+    local w h
+    read -r w h < <(e2e_window_size "$sensors_id")
+    if [ "$h" -gt 446 ]; then
+        kMainboard=$((h - 113)) kPower=$((h - 188))
+    fi
 }
 # pick ROW_Y TEXT: opens the channel's list at the row and picks the first
 # entry starting with TEXT.
