@@ -125,7 +125,8 @@ TEST(SimSource, ScenarioExtrasAreOfferedAndScriptedWithoutTouchingTheTwelve) {
         now = t;
         const auto got = drifting.readCatalog({0})[0];
         ASSERT_TRUE(got);
-        EXPECT_EQ(*got, t == 61.0 ? 90.0 : drifting.simulated(SimSource::Extra::Nvme, t)) << t;
+        // Not bit for bit: a 32-bit x87 build may keep one of the two in a wider register.
+        EXPECT_DOUBLE_EQ(*got, t == 61.0 ? 90.0 : drifting.simulated(SimSource::Extra::Nvme, t)) << t;
     }
 }
 
