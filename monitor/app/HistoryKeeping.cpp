@@ -40,9 +40,9 @@ std::vector<float> extraThresholdLines(const ExtraChannels& extras, const std::s
 
 }  // namespace
 
-// The memory is taken here, and again once at start for the extra sensors
-// watched then; nothing is added while Velmon runs.
-HistoryKeeping::HistoryKeeping() : history_(boardHistoryChannels()) {}
+// The memory is taken once, at start, when the extra sensors watched then
+// are known; nothing is added while Velmon runs.
+HistoryKeeping::HistoryKeeping() : history_({}) {}
 
 HistoryKeeping::~HistoryKeeping() = default;
 
@@ -59,7 +59,7 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
             channels.push_back(*h);
         }
     }
-    if (!extraChannels_.empty()) history_ = History(std::move(channels));
+    history_ = History(std::move(channels));
     file_.emplace(warningLogFolder(), std::move(report));
     file_->load(history_);
     kept_ = history_.revision();
