@@ -1,5 +1,7 @@
 #include "HistoryKeeping.h"
 
+#include <algorithm>
+
 #include "HistoryWindow.h"
 #include "InstanceBeacon.h"
 #include "Monitor.h"
@@ -48,14 +50,25 @@ HistoryKeeping::~HistoryKeeping() = default;
 
 void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& tray, InstanceBeacon& beacon,
                            std::function<void(const std::string&)> report) {
-    // The sensors beyond the twelve watched now get channels of their own,
-    // keyed by their IDs, so the file gives each its history back.
-    std::vector<HistoryChannel> channels = boardHistoryChannels();
+    // Of the twelve, those the machine measures; a channel it lacks would
+    // hold nothing but take its memory. The sensors beyond the twelve
+    // watched now get channels of their own, keyed by their IDs, so the file
+    // gives each its history back.
+    std::vector<HistoryChannel> channels;
+    const std::vector<HistoryChannel> board = boardHistoryChannels();
+    boardChannels_.fill(-1);
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (!core.presence().present(channelAt(c))) continue;
+        boardChannels_[slot(c)] = static_cast<int>(channels.size());
+        boardOf_.push_back(c);
+        channels.push_back(board[slot(c)]);
+    }
     const ExtraChannels& extras = core.extras();
     for (int i = 0; i < extras.size(); ++i) {
         if (!extras.at(i).state.watched) continue;
         if (const auto h = extraHistoryChannel(extras.at(i))) {
             extraChannels_.emplace(h->key, static_cast<int>(channels.size()));
+            boardOf_.push_back(-1);
             channels.push_back(*h);
         }
     }
@@ -65,7 +78,8 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
     kept_ = history_.revision();
     feed_.emplace(clock, history_);
     core.setOnReading([this](SensorChannel channel, std::optional<float> value) {
-        feed_->reading(static_cast<int>(channel), value);
+        const auto c = static_cast<std::size_t>(channel);
+        if (c < boardChannels_.size() && boardChannels_[c] >= 0) feed_->reading(boardChannels_[c], value);
     });
     // A sensor watched only later, or come with a new catalogue, has no channel.
     core.setOnExtraReading([this, &core](int channel, std::optional<float> value) {
@@ -76,14 +90,17 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
     QObject::connect(&saver_, &QTimer::timeout, [this] { save(); });
     saver_.start();
     beacon.setOnExportHistory([this](const std::string& path) { return exportHistoryCsv(history_, path); });
-    window_ = std::make_unique<window::HistoryWindow>(
-        history_, [this, &core](int c) {
-            if (c >= kChannelCount && c < history_.channelCount())
-                return extraThresholdLines(core.extras(), history_.channel(c).key);
-            return thresholdLines(core.thresholds(), c);
-        });
-    tray.setOnHistory([this] {
-        window_->showChannel(window_->isVisible() ? window_->channel() : static_cast<int>(SensorChannel::CpuTemp));
+    tray.setOnHistory([this, &core] {
+        if (!window_) {
+            window_ = std::make_unique<window::HistoryWindow>(history_, [this, &core](int c) {
+                if (c < 0 || slot(c) >= boardOf_.size()) return std::vector<float>{};
+                if (boardOf_[slot(c)] < 0) return extraThresholdLines(core.extras(), history_.channel(c).key);
+                return thresholdLines(core.thresholds(), boardOf_[slot(c)]);
+            });
+        }
+        // The CPU's temperature first, where the machine has it.
+        const int cpu = boardChannels_[slot(static_cast<int>(SensorChannel::CpuTemp))];
+        window_->showChannel(window_->isVisible() ? window_->channel() : std::max(cpu, 0));
     });
     tray.setOnClearHistory([this] {
         history_.clear();

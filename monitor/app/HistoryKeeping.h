@@ -5,14 +5,17 @@
 
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "History.h"
 #include "HistoryFile.h"
+#include "MonitorState.h"
 
 namespace velmon {
 class Monitor;
@@ -44,9 +47,12 @@ private:
     std::optional<HistoryFile> file_;
     std::optional<HistoryFeed> feed_;
     QTimer saver_;
+    // Made when the user first asks for it: an idle tray holds no window.
     std::unique_ptr<window::HistoryWindow> window_;
     std::optional<std::uint64_t> kept_;  // the revision in the file
     std::map<std::string, int> extraChannels_;  // a watched extra's ID: its history channel
+    std::array<int, kChannelCount> boardChannels_{};  // one of the twelve: its history channel, -1: none
+    std::vector<int> boardOf_;  // a history channel: which of the twelve, -1: an extra
 };
 
 }  // namespace velmon::app
