@@ -50,6 +50,7 @@ HistoryKeeping::~HistoryKeeping() = default;
 
 void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& tray, InstanceBeacon& beacon,
                            std::function<void(const std::string&)> report) {
+    core_ = &core;
     // Of the twelve, those the machine measures; a channel it lacks would
     // hold nothing but take its memory. The sensors beyond the twelve
     // watched now get channels of their own, keyed by their IDs, so the file
@@ -78,8 +79,7 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
     kept_ = history_.revision();
     feed_.emplace(clock, history_);
     core.setOnReading([this](SensorChannel channel, std::optional<float> value) {
-        const auto c = static_cast<std::size_t>(channel);
-        if (c < boardChannels_.size() && boardChannels_[c] >= 0) feed_->reading(boardChannels_[c], value);
+        if (const int c = historyChannel(channel); c >= 0) feed_->reading(c, value);
     });
     // A sensor watched only later, or come with a new catalogue, has no channel.
     core.setOnExtraReading([this, &core](int channel, std::optional<float> value) {
@@ -90,22 +90,31 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
     QObject::connect(&saver_, &QTimer::timeout, [this] { save(); });
     saver_.start();
     beacon.setOnExportHistory([this](const std::string& path) { return exportHistoryCsv(history_, path); });
-    tray.setOnHistory([this, &core] {
-        if (!window_) {
-            window_ = std::make_unique<window::HistoryWindow>(history_, [this, &core](int c) {
-                if (c < 0 || slot(c) >= boardOf_.size()) return std::vector<float>{};
-                if (boardOf_[slot(c)] < 0) return extraThresholdLines(core.extras(), history_.channel(c).key);
-                return thresholdLines(core.thresholds(), boardOf_[slot(c)]);
-            });
-        }
+    tray.setOnHistory([this] {
         // The CPU's temperature first, where the machine has it.
-        const int cpu = boardChannels_[slot(static_cast<int>(SensorChannel::CpuTemp))];
-        window_->showChannel(window_->isVisible() ? window_->channel() : std::max(cpu, 0));
+        const int cpu = historyChannel(SensorChannel::CpuTemp);
+        showWindow(window_ && window_->isVisible() ? window_->channel() : std::max(cpu, 0));
     });
     tray.setOnClearHistory([this] {
         history_.clear();
         save();
     });
+}
+
+int HistoryKeeping::historyChannel(SensorChannel channel) const {
+    const auto c = static_cast<std::size_t>(channel);
+    return c < boardChannels_.size() ? boardChannels_[c] : -1;
+}
+
+void HistoryKeeping::showWindow(int c) {
+    if (!window_) {
+        window_ = std::make_unique<window::HistoryWindow>(history_, [this](int h) {
+            if (h < 0 || slot(h) >= boardOf_.size()) return std::vector<float>{};
+            if (boardOf_[slot(h)] < 0) return extraThresholdLines(core_->extras(), history_.channel(h).key);
+            return thresholdLines(core_->thresholds(), boardOf_[slot(h)]);
+        });
+    }
+    window_->showChannel(c);
 }
 
 void HistoryKeeping::save() {

@@ -43,6 +43,12 @@ public:
     void save();
 
 private:
+    // One of the twelve's history channel; -1 when the machine lacks it.
+    [[nodiscard]] int historyChannel(SensorChannel channel) const;
+    // The window on history channel c, made at its first showing.
+    void showWindow(int c);
+
+    Monitor* core_ = nullptr;
     History history_;
     std::optional<HistoryFile> file_;
     std::optional<HistoryFeed> feed_;
