@@ -8,7 +8,7 @@ namespace velmon::app {
 using Dialogs = velmon::Dialogs;
 }
 #else
-#include "MainWindow.h"
+#include "LazyMainWindow.h"
 #include "Monitor.h"
 #include "Ports.h"
 
@@ -18,7 +18,7 @@ class Dialogs {
 public:
     LogoView& logo() { return logo_; }
     window::DialogLauncher& launcher() { return launcher_; }
-    void attach(Monitor&, window::MainWindow&) {}
+    void attach(Monitor&, window::LazyMainWindow&) {}
     template <typename Lines>
     void setWarningSource(Lines, std::string) {}
 

@@ -14,7 +14,7 @@
 #include "MonitorNews.h"
 
 namespace velmon::window {
-class MainWindow;
+class LazyMainWindow;
 }
 
 namespace velmon::app {
@@ -45,6 +45,6 @@ private:
 };
 
 // The Summary values the core has set on the window: "fan 0", "temp 1", "volt 6".
-void summaryTexts(const window::MainWindow& window, SummaryDump::Texts& texts);
+void summaryTexts(const window::LazyMainWindow& window, SummaryDump::Texts& texts);
 
 }  // namespace velmon::app

@@ -1,11 +1,11 @@
 // The Summary values as the dump names them, read from the window.
 #include "ChannelCatalog.h"
-#include "MainWindow.h"
+#include "LazyMainWindow.h"
 #include "SummaryDump.h"
 
 namespace velmon::app {
 
-void summaryTexts(const window::MainWindow& window, SummaryDump::Texts& texts) {
+void summaryTexts(const window::LazyMainWindow& window, SummaryDump::Texts& texts) {
     static constexpr struct {
         Ctl ctl;
         ChannelKind kind;

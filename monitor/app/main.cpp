@@ -20,7 +20,7 @@
 #include "DesktopNotifications.h"
 #include "IniSettingsBackend.h"
 #include "LibraryBinding.h"
-#include "MainWindow.h"
+#include "LazyMainWindow.h"
 #include "MetricsExport.h"
 #include "Monitor.h"
 #include "PollPlan.h"
@@ -214,7 +214,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     window::CanberraPlayer sounds;
     window::QtBeeper beeper(&sounds);
     window::TrayIcon tray;
-    window::MainWindow mainWindow;
+    // Built when first shown: a Velmon in the tray holds only its icon.
+    window::LazyMainWindow mainWindow;
     app::AppEnvironment env;
     app::Dialogs dialogs;
 

@@ -10,7 +10,7 @@ namespace velmon {
 Dialogs::Dialogs() = default;
 Dialogs::~Dialogs() = default;
 
-void Dialogs::attach(Monitor& monitor, window::MainWindow& mainWindow) {
+void Dialogs::attach(Monitor& monitor, window::LazyMainWindow& mainWindow) {
     monitor_ = &monitor;
     mainWindow_ = &mainWindow;
     host_ = std::make_unique<dialogs::MonitorDialogHost>(monitor);
@@ -25,7 +25,7 @@ void Dialogs::showSettings() {
     // The session folder is read at each opening, as the entry's state is.
     dialogs::XdgAutostart autostart;
     SettingsDialog dialog(*host_, monitor_->ports().prompter, autostart, platform::executablePath(),
-                          mainWindow_);
+                          parent());
     dialog.setSensorsLauncher([this, &dialog] { showSensors(&dialog); });
     dialog.exec();
 }
@@ -40,12 +40,12 @@ void Dialogs::showSystemInfo() {
     if (!host_) {
         return;
     }
-    SystemInfoDialog dialog(*host_, monitor_->ports().sensor, memory_, mainWindow_);
+    SystemInfoDialog dialog(*host_, monitor_->ports().sensor, memory_, parent());
     dialog.exec();
 }
 
 void Dialogs::showWarnings() {
-    if (!warnings_) warnings_ = std::make_unique<WarningsDialog>(warningLines_, warningPlace_, mainWindow_);
+    if (!warnings_) warnings_ = std::make_unique<WarningsDialog>(warningLines_, warningPlace_, parent());
     if (warnings_->isVisible()) warnings_->refresh();
     warnings_->show();
     warnings_->raise();

@@ -6,7 +6,7 @@
 
 #include "Autostart.h"
 #include "LogoWindow.h"
-#include "MainWindow.h"
+#include "LazyMainWindow.h"
 #include "Monitor.h"
 #include "MonitorDialogs.h"
 #include "SystemMemory.h"
@@ -22,7 +22,7 @@ public:
     LogoView& logo() { return logo_; }
     window::DialogLauncher& launcher() { return *this; }
     // Binds the dialogs to the monitor; the main window is their parent.
-    void attach(Monitor& monitor, window::MainWindow& mainWindow);
+    void attach(Monitor& monitor, window::LazyMainWindow& mainWindow);
 
     // DialogLauncher: each opening builds its dialog anew and runs it modally.
     void showSettings() override;
@@ -42,7 +42,9 @@ private:
     std::unique_ptr<dialogs::MonitorSensorChoice> sensorChoice_;
     LogoWindow logo_;
     Monitor* monitor_ = nullptr;
-    window::MainWindow* mainWindow_ = nullptr;
+    // Their parent, built for them if it was not yet.
+    QWidget* parent() { return mainWindow_ ? &mainWindow_->window() : nullptr; }
+    window::LazyMainWindow* mainWindow_ = nullptr;
     dialogs::SystemMemory memory_;
     WarningsDialog::Lines warningLines_;
     std::string warningPlace_;

@@ -76,7 +76,7 @@ protected:
     Beeps beeps;
     Tray tray;
     Env env;
-    window::MainWindow mainWindow;
+    window::LazyMainWindow mainWindow;
     Dialogs dialogs;
     Monitor monitor;
 };

@@ -246,6 +246,42 @@ TEST_F(Tree, AGpuOrADrivePastItsLimitWarnsAtTheNextReadAndRecovers) {
     EXPECT_EQ(change("--drive-hot", "laptop-today").first, "hwmon/hwmon4/temp1_input");
 }
 
+// The read system calls this process has made so far.
+long readCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:") return value;
+    return -1;
+}
+
+// A poll reads each kind due in a call of its own; the chips' notices are
+// asked once for the three, so the poll costs its reads and one more.
+TEST_F(Tree, ThePollOfEveryKindReadsEachSensorOnceAndAsksForChangesOnce) {
+    ASSERT_NO_FATAL_FAILURE(makeTree("desktop-today"));
+    Lib lib(work / "lib");
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    std::map<std::string, std::vector<std::int32_t>> byKind;
+    std::size_t sensors = 0;
+    for (const Line& line : lib.catalog()) {
+        if (line.watch() != "watch") continue;
+        byKind[line.kind()].push_back(std::stoi(line.f[1]));
+        ++sensors;
+    }
+    ASSERT_GE(byKind.size(), 2u);
+    const auto poll = [&] {
+        for (const auto& [kind, indexes] : byKind) lib.read(indexes);
+    };
+    poll();  // opens what it keeps
+    const long a = readCalls(), b = readCalls();
+    poll();
+    const long c = readCalls();
+    const long calls = (c - b) - (b - a);
+    EXPECT_GE(calls, static_cast<long>(sensors));
+    EXPECT_LE(calls, static_cast<long>(sensors) + 1) << sensors << " sensors in " << byKind.size() << " calls";
+}
+
 TEST_F(Tree, FansDrivesAreReadAtTheCall) {
     ASSERT_NO_FATAL_FAILURE(makeTree("desktop-today"));
     Lib lib(work / "lib");

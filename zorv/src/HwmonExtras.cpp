@@ -104,7 +104,7 @@ std::vector<std::optional<double>> HwmonSource::readCatalog(const std::vector<in
     catalog();
     std::vector<std::optional<double>> out(sensors.size());
     if (sensors.empty()) return out;
-    lookForChanges();
+    followCatalogChanges(sensors);
     bool retried = false;
     for (std::size_t k = 0; k < sensors.size(); ++k) {
         if (!extras_.feature(sensors[k])) continue;

@@ -143,18 +143,41 @@ void HwmonSource::followChips() {
     notices_->follow(folders);
 }
 
+// The notices are asked once per pass over what is read: once per poll. A
+// pass ends when a channel or a sensor beyond the twelve is read again; the
+// twelve and the kinds of the rest, each in a call of its own, share it.
 void HwmonSource::followHwmonChanges(Channel channel) {
     if (!watch_) return;
-    if (notices_) {
-        // Asked once per pass over the channels: once per poll.
-        const std::uint32_t bit = 1u << static_cast<int>(channel);
-        if (pass_ != 0 && !(pass_ & bit)) {
-            pass_ |= bit;
-            return;
-        }
-        pass_ = bit;
+    const std::uint32_t bit = 1u << static_cast<int>(channel);
+    if (notices_ && passOpen_ && !(pass_ & bit)) {
+        pass_ |= bit;
+        return;
     }
     lookForChanges();
+    startPass();
+    pass_ |= bit;
+}
+
+void HwmonSource::followCatalogChanges(const std::vector<int>& sensors) {
+    if (!watch_) return;
+    const auto passed = [this](int s) {
+        return s >= 0 && static_cast<std::size_t>(s) < extrasPass_.size() && extrasPass_[static_cast<std::size_t>(s)];
+    };
+    if (!notices_ || !passOpen_ || std::any_of(sensors.begin(), sensors.end(), passed)) {
+        lookForChanges();
+        startPass();
+    }
+    for (int s : sensors) {
+        if (s < 0) continue;
+        if (static_cast<std::size_t>(s) >= extrasPass_.size()) extrasPass_.resize(static_cast<std::size_t>(s) + 1, 0);
+        extrasPass_[static_cast<std::size_t>(s)] = 1;
+    }
+}
+
+void HwmonSource::startPass() {
+    pass_ = 0;
+    std::fill(extrasPass_.begin(), extrasPass_.end(), 0);
+    passOpen_ = notices_ != nullptr;
 }
 
 void HwmonSource::lookForChanges() {

@@ -91,6 +91,8 @@ private:
     // time unless forced, so a chip that stays away costs one scan a second.
     bool redetect(bool force);
     void followHwmonChanges(Channel channel);
+    void followCatalogChanges(const std::vector<int>& sensors);
+    void startPass();
     // Whether the chips changed (inotify, the folder's signature); detects them anew if so.
     void lookForChanges();
     // The pwmN beside a chip's fanN, read now.
@@ -116,7 +118,10 @@ private:
     double lastDetect_ = 0, lastWatch_ = 0;
     int redetections_ = 0;
     std::unique_ptr<HwmonNotices> notices_;
-    std::uint32_t pass_ = 0;  // the channels read since notices_ were last asked
+    // What was read since notices_ were last asked: the twelve by bit, the rest by index.
+    std::uint32_t pass_ = 0;
+    std::vector<char> extrasPass_;
+    bool passOpen_ = false;
     std::map<std::string, KeptFile> driveFiles_;  // pwm files, kept open while notices_ follow them
     HwmonExtras extras_;
 };
