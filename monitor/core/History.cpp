@@ -155,10 +155,7 @@ History::History(std::vector<HistoryChannel> channels)
 
 History::Rings History::rings(std::size_t c) const {
     std::uint8_t* base = pages_.data() + c * stride_;
-    // The 16-bit rings first, so each starts on an even address.
-    auto* hour = reinterpret_cast<std::uint16_t*>(base);
-    return {hour, hour + kHourSlots, hour + kHourSlots + kMinuteSlots,
-            base + (kHourSlots + 2 * kMinuteSlots) * sizeof(std::uint16_t)};
+    return {reinterpret_cast<std::uint16_t*>(base), base + kHourSlots * sizeof(std::uint16_t)};
 }
 
 void History::reset(std::size_t c) {
@@ -177,17 +174,14 @@ void History::closeMinute(std::size_t c) {
     const Rings r = rings(c);
     const std::size_t ms = minuteSlot(s.minute);
     if (s.count == 0) {
-        empty(r.lo[ms]);
-        empty(r.hi[ms]);
-        if (r.place[ms] != 0) r.place[ms] = 0;
+        r.minute(ms).set(0, 0, 0);
     } else {
-        r.lo[ms] = code(s.min);
-        r.hi[ms] = code(s.max);
         const double mean = static_cast<double>(s.sum) / s.count;
         const int span = s.max - s.min;
-        r.place[ms] = span == 0 ? 0
-                                  : static_cast<std::uint8_t>(std::clamp(
-                                        std::lround((mean - s.min) * 255.0 / span), 0L, 255L));
+        const auto place = span == 0 ? std::uint8_t{0}
+                                     : static_cast<std::uint8_t>(std::clamp(
+                                           std::lround((mean - s.min) * 255.0 / span), 0L, 255L));
+        r.minute(ms).set(code(s.min), code(s.max), place);
     }
     s.sum = 0;
     s.count = 0;
@@ -216,9 +210,7 @@ void History::advance(std::size_t c, std::int64_t second) {
     closeMinute(c);
     const std::int64_t gaps = std::min<std::int64_t>(minute - s.minute - 1, kMinuteSlots);
     for (std::int64_t k = 0; k < gaps; ++k) {
-        const std::size_t ms = minuteSlot(minute - 1 - k);
-        empty(r.lo[ms]);
-        empty(r.hi[ms]);
+        r.minute(minuteSlot(minute - 1 - k)).set(0, 0, 0);
     }
     s.minute = static_cast<std::uint32_t>(minute);
 }
@@ -272,9 +264,10 @@ std::optional<History::Minute> History::minuteAt(int c, std::int64_t minute) con
     }
     const Rings r = rings(slot(c));
     const std::size_t ms = minuteSlot(minute);
-    const std::int16_t lo = valueOfCode(r.lo[ms]), hi = valueOfCode(r.hi[ms]);
+    const MinuteSlot m = r.minute(ms);
+    const std::int16_t lo = valueOfCode(m.lo()), hi = valueOfCode(m.hi());
     if (lo == kEmpty) return std::nullopt;
-    const float mean = static_cast<float>((lo + (hi - lo) * (r.place[ms] / 255.0)) / channels_[slot(c)].scale);
+    const float mean = static_cast<float>((lo + (hi - lo) * (m.place() / 255.0)) / channels_[slot(c)].scale);
     return Minute{minute, valueOf(c, lo), valueOf(c, hi), mean};
 }
 

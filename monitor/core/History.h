@@ -9,8 +9,9 @@
 //   the open minute and the two tiers' times          =     24 bytes
 //   together 57,624 bytes (56.3 KiB) a channel.
 // The rings are pages that read as empty and take no RAM until history
-// reaches them: a fresh channel holds a page or two, one with a full hour
-// about 10 KB, one with 7 days all of it.
+// reaches them: a fresh channel holds two pages, one with an hour's readings
+// every 5 s three (12 KiB), one with 7 days all of it, rounded up to whole
+// pages (60 KiB with 4 KiB pages).
 // Values are kept as 16-bit integers in the channel's own steps (1 RPM,
 // 0.1 degree, 0.01 V), which every reading Velmon shows fits.
 #pragma once
@@ -18,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -128,19 +130,41 @@ private:
         std::uint16_t count = 0;
         std::int16_t min = 0, max = 0;
     };
-    // A channel's rings in pages_. A slot holds its value with the sign bit
+    // A channel's rings in pages_: the hour's slots, then a record of 5 bytes
+    // a minute (min, max, the mean's place), side by side so that a day of
+    // minutes lies in two pages. A slot holds its value with the sign bit
     // flipped, so an untouched (zero) slot reads as kEmpty.
+    static std::uint16_t load16(const std::uint8_t* p) {
+        std::uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    // Writes only a value that differs: emptying an untouched page leaves it untouched.
+    static void store16(std::uint8_t* p, std::uint16_t v) {
+        if (load16(p) != v) std::memcpy(p, &v, sizeof v);
+    }
+    static constexpr std::size_t kMinuteBytes = 5;
+    struct MinuteSlot {
+        std::uint8_t* at;
+        [[nodiscard]] std::uint16_t lo() const { return load16(at); }
+        [[nodiscard]] std::uint16_t hi() const { return load16(at + 2); }
+        [[nodiscard]] std::uint8_t place() const { return at[4]; }
+        void set(std::uint16_t lo, std::uint16_t hi, std::uint8_t place) const {
+            store16(at, lo);
+            store16(at + 2, hi);
+            if (at[4] != place) at[4] = place;
+        }
+    };
     struct Rings {
         std::uint16_t* hour;
-        std::uint16_t* lo;
-        std::uint16_t* hi;
-        std::uint8_t* place;
+        std::uint8_t* minutes;
+        [[nodiscard]] MinuteSlot minute(std::size_t i) const { return {minutes + i * kMinuteBytes}; }
     };
     static constexpr std::uint16_t code(std::int16_t v) {
         return static_cast<std::uint16_t>(static_cast<std::uint16_t>(v) ^ 0x8000U);
     }
     static constexpr std::int16_t valueOfCode(std::uint16_t c) { return static_cast<std::int16_t>(c ^ 0x8000U); }
-    static constexpr std::size_t kRingBytes = kHourSlots * 2 + kMinuteSlots * 5;
+    static constexpr std::size_t kRingBytes = kHourSlots * 2 + kMinuteSlots * kMinuteBytes;
     [[nodiscard]] Rings rings(std::size_t c) const;
     void advance(std::size_t c, std::int64_t second);
     void closeMinute(std::size_t c);

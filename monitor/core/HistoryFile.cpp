@@ -73,9 +73,11 @@ std::string History::save() const {
         put16(out, static_cast<std::uint16_t>(s.max));
         // The file keeps the values as they are; only memory flips their sign bit.
         for (int i = 0; i < kHourSlots; ++i) put16(out, static_cast<std::uint16_t>(valueOfCode(r.hour[i])));
-        for (int i = 0; i < kMinuteSlots; ++i) put16(out, static_cast<std::uint16_t>(valueOfCode(r.lo[i])));
-        for (int i = 0; i < kMinuteSlots; ++i) put16(out, static_cast<std::uint16_t>(valueOfCode(r.hi[i])));
-        out.append(reinterpret_cast<const char*>(r.place), kMinuteSlots);
+        for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i)
+            put16(out, static_cast<std::uint16_t>(valueOfCode(r.minute(i).lo())));
+        for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i)
+            put16(out, static_cast<std::uint16_t>(valueOfCode(r.minute(i).hi())));
+        for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i) put8(out, r.minute(i).place());
     }
     put32(out, historyHash(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
     return out;
@@ -129,6 +131,8 @@ History::Load History::parse(platform::ByteSpan bytes, bool apply) {
         while (c < channelCount() && channels_[slot(c)].key != key) ++c;
         // A channel this machine no longer has, or one kept in other steps, is left out.
         if (c == channelCount() || channels_[slot(c)].scale != *scale) continue;
+        // A key the file holds twice ends as its last entry, as if written over.
+        reset(slot(c));
         Tier& s = tiers_[slot(c)];
         const Rings r = rings(slot(c));
         s.second = *second;
@@ -140,15 +144,13 @@ History::Load History::parse(platform::ByteSpan bytes, bool apply) {
         s.max = static_cast<std::int16_t>(*hi);
         platform::ByteCursor data(cur.span(), dataStart);
         // Only what holds a value is written: the pages of empty slots stay untouched.
-        const auto take = [&data](std::uint16_t* ring, int slots) {
-            for (int i = 0; i < slots; ++i)
-                if (const std::uint16_t v = code(static_cast<std::int16_t>(*data.u16le())); v != 0) ring[i] = v;
-        };
-        take(r.hour, kHourSlots);
-        take(r.lo, kMinuteSlots);
-        take(r.hi, kMinuteSlots);
-        for (int i = 0; i < kMinuteSlots; ++i)
-            if (const std::uint8_t v = *data.u8(); v != 0) r.place[i] = v;
+        for (int i = 0; i < kHourSlots; ++i)
+            if (const std::uint16_t v = code(static_cast<std::int16_t>(*data.u16le())); v != 0) r.hour[i] = v;
+        for (const std::size_t field : {std::size_t{0}, std::size_t{2}})
+            for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i)
+                store16(r.minute(i).at + field, code(static_cast<std::int16_t>(*data.u16le())));
+        for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i)
+            if (const std::uint8_t v = *data.u8(); v != 0) r.minute(i).at[4] = v;
     }
     if (cur.remaining() != 0) return Load::Damaged;
     return Load::Loaded;
