@@ -91,6 +91,13 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
     });
 }
 
+window::HistoryOpener HistoryKeeping::opener() {
+    return [this](SensorChannel channel, std::function<void()> closed) {
+        if (window_) window_->showChannel(static_cast<int>(channel), std::move(closed));
+        else if (closed) closed();
+    };
+}
+
 void HistoryKeeping::save() {
     // While Velmon is switched off nothing changes, and the disk is left alone.
     if (!file_ || kept_ == history_.revision()) return;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "HistoryFile.h"
 
@@ -183,7 +184,8 @@ HistoryWindow::HistoryWindow(const History& history, std::function<std::vector<f
     QObject::connect(clock_, &QTimer::timeout, this, [this] { refresh(); });
 }
 
-void HistoryWindow::showChannel(int c) {
+void HistoryWindow::showChannel(int c, std::function<void()> closed) {
+    if (closed) closed_ = std::move(closed);
     if (c >= 0 && c < channels_->count()) channels_->setCurrentIndex(c);
     show();
     raise();
@@ -266,6 +268,7 @@ void HistoryWindow::showEvent(QShowEvent* event) {
 void HistoryWindow::hideEvent(QHideEvent* event) {
     clock_->stop();
     QWidget::hideEvent(event);
+    if (auto closed = std::exchange(closed_, nullptr)) closed();
 }
 
 }  // namespace velmon::window

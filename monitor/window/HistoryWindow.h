@@ -46,8 +46,9 @@ public:
     // thresholds answers a channel's threshold lines (a fan's one, a rail's two).
     HistoryWindow(const History& history, std::function<std::vector<float>(int)> thresholds,
                   QWidget* parent = nullptr);
-    // Shows the window on channel c.
-    void showChannel(int c);
+    // Shows the window on channel c; closed, when given, runs once when the
+    // window is closed next.
+    void showChannel(int c, std::function<void()> closed = {});
     [[nodiscard]] int channel() const;
     [[nodiscard]] HistoryRange range() const { return range_; }
     void setRange(HistoryRange range);
@@ -72,6 +73,7 @@ private:
     QLabel* summary_;
     QTimer* clock_;
     HistoryRange range_ = HistoryRange::TenMinutes;
+    std::function<void()> closed_;
 };
 
 }  // namespace velmon::window

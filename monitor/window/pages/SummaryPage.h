@@ -10,6 +10,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace velmon::window {
 
@@ -26,6 +28,9 @@ public:
     void setAlarmMark(SensorChannel channel, bool on);
     [[nodiscard]] bool alarmMarkOn(SensorChannel channel) const;
 
+    // The channel of the shown row at pos (in the panel), if any.
+    [[nodiscard]] std::optional<SensorChannel> rowAt(QPoint pos) const;
+
     [[nodiscard]] QWidget* caption(int row) const;  // Label1 … Label12 by number
     [[nodiscard]] QWidget* noFanNote() const { return noFan_; }
     [[nodiscard]] QWidget* noVoltNote() const { return noVolt_; }
@@ -40,6 +45,13 @@ private:
     // The shown rows of each frame take its first row tops, with no gaps.
     void closeUp();
 
+    struct ChannelRow {
+        SensorChannel channel;
+        TextLabel* caption;
+        TextLabel* value;
+    };
+    PictureBox* panel_;
+    std::vector<ChannelRow> rows_;
     std::array<Row, 3> fanRows_{};
     std::array<Row, 6> voltRows_{};
     std::array<std::unique_ptr<AlarmRowMark>, kChannelCount> marks_{};
