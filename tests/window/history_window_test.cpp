@@ -96,5 +96,21 @@ TEST(HistoryWindowTest, PaintsOnlyWhileShown) {
     EXPECT_FALSE(w.painting());
 }
 
+// What opened the window from the main window hears once that it closed,
+// however often it was shown on a channel in between.
+TEST(HistoryWindowTest, ClosedIsSaidOnce) {
+    const History h = stepped();
+    window::HistoryWindow w(h, [](int) { return std::vector<float>{80}; });
+    int closed = 0;
+    w.showChannel(kCpuTemp, [&closed] { ++closed; });
+    w.showChannel(0);  // from the tray, while open
+    EXPECT_EQ(closed, 0);
+    w.close();
+    EXPECT_EQ(closed, 1);
+    w.showChannel(kCpuTemp);
+    w.close();
+    EXPECT_EQ(closed, 1);
+}
+
 }  // namespace
 }  // namespace velmon
