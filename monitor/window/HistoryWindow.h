@@ -1,7 +1,9 @@
-// The History window: one channel's trace with its threshold lines over
-// 10 minutes, 1 hour (every reading), 24 hours or 7 days (each minute's
-// range and mean). It paints only while it is shown: its clock stops when
-// it is hidden, so a closed window costs nothing.
+// The History window: one channel's trace with its threshold lines and its
+// times in warning shaded, or the channels of one kind together, over 10
+// minutes, 1 hour (every reading), 24 hours or 7 days (each minute's range
+// and mean); below, the lowest and highest over the range and since start.
+// It paints only while it is shown: its clock stops when it is hidden, so a
+// closed window costs nothing.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "History.h"
+#include "HistoryPlot.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -19,27 +22,6 @@ class QLabel;
 class QTimer;
 
 namespace velmon::window {
-
-enum class HistoryRange { TenMinutes, Hour, Day, Week };
-
-// Seconds a range spans.
-std::int64_t rangeSeconds(HistoryRange range);
-
-inline constexpr QRgb kTraceColour = 0xff1f6fd0;
-inline constexpr QRgb kBandColour = 0xffb8d0f0;
-inline constexpr QRgb kThresholdColour = 0xffd02020;
-inline constexpr QRgb kPlotBackground = 0xffffffff;
-
-// Paints channel c of history into an image of the size given: the range
-// ending at now (Unix seconds), its trace, and a line at each threshold.
-// Values run from the lowest to the highest of the trace and thresholds.
-QImage paintHistory(const History& history, int c, HistoryRange range, std::int64_t now,
-                    const std::vector<float>& thresholds, QSize size);
-
-// What the pointer reads at a place across the plot (0 the range's start, 1
-// now): the time and value of the nearest reading or minute, empty when the
-// range holds none.
-QString historyPointText(const History& history, int c, HistoryRange range, std::int64_t now, double fraction);
 
 class HistoryWindow final : public QWidget {
 public:
@@ -49,7 +31,14 @@ public:
     // Shows the window on channel c; closed, when given, runs once when the
     // window is closed next.
     void showChannel(int c, std::function<void()> closed = {});
+    // The choice shown: a channel's number, or past the channels, a kind's.
     [[nodiscard]] int channel() const;
+    // The channels the choice shows.
+    [[nodiscard]] std::vector<int> shown() const;
+    // What says whether a value of channel c is in warning, for the shading.
+    void setWarningRule(std::function<bool(int c, float value)> warns) { warns_ = std::move(warns); }
+    // When this Velmon started (Unix seconds), for the lowest and highest since.
+    void setStartedAt(std::int64_t second) { startedAt_ = second; }
     [[nodiscard]] HistoryRange range() const { return range_; }
     void setRange(HistoryRange range);
     // Whether the window's clock runs (only while it is shown).
@@ -74,6 +63,9 @@ private:
     QTimer* clock_;
     HistoryRange range_ = HistoryRange::TenMinutes;
     std::function<void()> closed_;
+    std::function<bool(int, float)> warns_;
+    std::vector<std::vector<int>> groups_;  // the choices past the channels
+    std::int64_t startedAt_ = 0;
 };
 
 }  // namespace velmon::window

@@ -83,6 +83,98 @@ TEST(HistoryPlot, ThePointerReadsTimeAndValue) {
     ::tzset();
 }
 
+// The times a reading was in warning are shaded across the plot's height;
+// the times it was not, and a plot without a rule, are not.
+TEST(HistoryPlot, WarningTimesShaded) {
+    const History h = stepped();
+    const auto hot = [](float v) { return v >= 60; };
+    const auto shaded = [](const QImage& image, int x) {
+        return (image.pixel(x, image.height() - 3) & 0xffffff) == (window::kWarningShade & 0xffffff);
+    };
+    const QImage image = paintHistory(h, kCpuTemp, HistoryRange::TenMinutes, kT0 + 14, {60}, QSize(601, 200), hot);
+    // 61 C from kT0 + 5 until the reading at kT0 + 10 brought 45 C.
+    for (const int s : {5, 7, 9}) EXPECT_TRUE(shaded(image, 600 - 14 + s)) << "second " << s;
+    for (const int s : {0, 4, 10, 14}) EXPECT_FALSE(shaded(image, 600 - 14 + s)) << "second " << s;
+    EXPECT_FALSE(shaded(image, 300)) << "shaded without readings";
+    const QImage plain = paintHistory(h, kCpuTemp, HistoryRange::TenMinutes, kT0 + 14, {60}, QSize(601, 200));
+    EXPECT_FALSE(shaded(plain, 600 - 7)) << "shaded without a rule";
+    // By the minute: the minute whose highest warned is shaded.
+    const QImage day = paintHistory(h, kCpuTemp, HistoryRange::Day, kT0 + 60, {60}, QSize(1441, 200), hot);
+    EXPECT_TRUE(shaded(day, 1440 - 1));
+    EXPECT_FALSE(shaded(day, 720));
+    const QImage cool = paintHistory(h, kCpuTemp, HistoryRange::Day, kT0 + 60, {80}, QSize(1441, 200),
+                                     [](float v) { return v >= 80; });
+    EXPECT_FALSE(shaded(cool, 1440 - 1)) << "a minute below the threshold shaded";
+}
+
+// The channels of one kind on one plot, each in its colour, named in a
+// legend that leaves out a channel without readings.
+TEST(HistoryPlot, ChannelsOfOneKindInTheirColours) {
+    History h(boardHistoryChannels());
+    for (int s = 0; s < 15; ++s) {
+        h.add(kCpuTemp, kT0 + s, 50);
+        h.add(kCpuTemp + 1, kT0 + s, 30);
+    }
+    // The CPU fan (0) stands in for a channel of the kind with no readings.
+    const QImage image = window::paintHistories(h, {kCpuTemp, kCpuTemp + 1, 0}, HistoryRange::TenMinutes, kT0 + 14,
+                                                QSize(601, 200));
+    const int cpu = rowOf(image, 600 - 3, window::kSeriesColours[0]);
+    const int board = rowOf(image, 600 - 3, window::kSeriesColours[1]);
+    ASSERT_GE(cpu, 0) << "no CPU trace in the first colour";
+    ASSERT_GE(board, 0) << "no mainboard trace in the second colour";
+    EXPECT_LT(cpu + 50, board) << "50 C is not drawn well above 30 C";
+    // The legend, top left: a swatch of each colour with readings, none of the third.
+    const QImage legend = image.copy(0, 0, 200, 60);
+    const auto holds = [](const QImage& im, QRgb colour) {
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if ((im.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(legend, window::kSeriesColours[0]));
+    EXPECT_TRUE(holds(legend, window::kSeriesColours[1]));
+    EXPECT_FALSE(holds(image, window::kSeriesColours[2])) << "a channel without readings drawn or named";
+}
+
+// Lowest and highest over the range shown and since start, with whose.
+TEST(HistoryPlot, ExtremesOverTheRangeAndSinceStart) {
+    History h(boardHistoryChannels());
+    h.add(kCpuTemp, kT0 - 7200, 90);  // before this start, outside the hour
+    for (int s = 0; s < 15; ++s) {
+        h.add(kCpuTemp, kT0 + s, s >= 5 && s < 10 ? 61.0F : 45.0F);
+        h.add(kCpuTemp + 1, kT0 + s, 30);
+    }
+    const auto range = window::extremesInRange(h, {kCpuTemp}, HistoryRange::TenMinutes, kT0 + 14);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->lo, 45);
+    EXPECT_EQ(range->hi, 61);
+    const auto since = window::extremesSince(h, {kCpuTemp, kCpuTemp + 1}, kT0);
+    ASSERT_TRUE(since);
+    EXPECT_EQ(since->lo, 30);
+    EXPECT_EQ(since->loChannel, kCpuTemp + 1);
+    EXPECT_EQ(since->hi, 61);
+    EXPECT_EQ(since->hiChannel, kCpuTemp);
+    const auto always = window::extremesSince(h, {kCpuTemp}, kT0 - 7200);
+    ASSERT_TRUE(always);
+    EXPECT_EQ(always->hi, 90);
+    EXPECT_FALSE(window::extremesInRange(h, {0}, HistoryRange::Week, kT0 + 14)) << "extremes of no readings";
+}
+
+TEST(HistoryWindowTest, KindsFollowTheChannels) {
+    const History h = stepped();
+    window::HistoryWindow w(h, [](int) { return std::vector<float>{80}; });
+    const int n = h.channelCount();
+    w.showChannel(kCpuTemp);
+    EXPECT_EQ(w.shown(), std::vector<int>{kCpuTemp});
+    w.showChannel(n);  // all fans
+    EXPECT_EQ(w.shown(), (std::vector<int>{0, 1, 2}));
+    w.showChannel(n + 1);
+    EXPECT_EQ(w.shown(), (std::vector<int>{kCpuTemp, kCpuTemp + 1}));
+    w.showChannel(n + 2);
+    EXPECT_EQ(w.shown().size(), 7U) << "the seven voltage inputs";
+    w.hide();
+}
+
 TEST(HistoryWindowTest, PaintsOnlyWhileShown) {
     const History h = stepped();
     window::HistoryWindow w(h, [](int) { return std::vector<float>{80}; });
