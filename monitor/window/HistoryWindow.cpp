@@ -90,6 +90,9 @@ HistoryWindow::HistoryWindow(const History& history, std::function<std::vector<f
     }
     ranges_->button(0)->setChecked(true);
     summary_ = new QLabel(this);
+    // Long texts (several channels named) wrap rather than widen the window.
+    summary_->setWordWrap(true);
+    summary_->setMinimumHeight(2 * summary_->fontMetrics().height());
     auto* save = new QPushButton(QStringLiteral("Save as CSV…"), this);
     QObject::connect(save, &QPushButton::clicked, this, [this] { saveAs(); });
     auto* bottom = new QHBoxLayout;
@@ -151,7 +154,7 @@ void HistoryWindow::refresh() {
     }
     if (startedAt_ > 0)
         if (const auto since = extremesSince(history_, channels, startedAt_))
-            text += QStringLiteral("; since start %1").arg(extremesText(history_, *since, named));
+            text += QStringLiteral("\nSince start %1").arg(extremesText(history_, *since, named));
     summary_->setText(text);
     update();
 }
