@@ -129,6 +129,7 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
     });
     tray.setOnClearHistory([this] {
         history_.clear();
+        window_->historyCleared();
         save();
     });
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 namespace velmon::window {
@@ -69,6 +70,8 @@ public:
     }
     [[nodiscard]] int y(float v) const { return static_cast<int>(std::lround((hi_ - v) * h_ / (hi_ - lo_))); }
     [[nodiscard]] int width() const { return w_; }
+    [[nodiscard]] float lo() const { return lo_; }
+    [[nodiscard]] float hi() const { return hi_; }
     [[nodiscard]] int height() const { return h_; }
 
 private:
@@ -114,16 +117,73 @@ void drawTrace(QPainter& p, const Frame& f, const Series& s, HistoryRange range)
     }
 }
 
-QImage blankPlot(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(kPlotBackground);
-    return image;
-}
-
 void drawBorder(QPainter& p, const Frame& f) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QColor(0xc0, 0xc0, 0xc0));
     p.drawRect(0, 0, f.width(), f.height());
+}
+
+// A dashed line whose dashes keep their place in time (phase: the column
+// index of the plot's end), so a plot scrolled by a column matches one
+// painted whole.
+void drawThreshold(QPainter& p, const Frame& f, float t, std::int64_t phase, QRect clip) {
+    p.setPen(QPen(QColor::fromRgb(kThresholdColour), 1));
+    const int y = f.y(t);
+    for (int x = clip.left(); x <= std::min(clip.right(), f.width()); ++x)
+        if ((x + phase) % 6 < 4) p.drawPoint(x, y);
+}
+
+// What a plot shows, as the painter needs it.
+struct Plot {
+    std::vector<Series> series;
+    std::vector<int> named;  // the channel of each series
+    std::vector<float> thresholds;
+    WarningRule warns;  // one channel only
+};
+
+Plot plotOf(const History& history, const std::vector<int>& channels, HistoryRange range, std::int64_t end,
+            const std::vector<float>& thresholds, const WarningRule& warns) {
+    Plot plot;
+    if (channels.size() == 1) {
+        plot.series.push_back({pointsOf(history, channels.front(), range, end), kTraceColour});
+        plot.named.push_back(channels.front());
+        plot.thresholds = thresholds;
+        plot.warns = warns;
+        return plot;
+    }
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        // A channel keeps its colour whichever of the others have readings.
+        Series s{pointsOf(history, channels[k], range, end), kSeriesColours[k % kSeriesColours.size()]};
+        if (s.points.empty()) continue;
+        plot.named.push_back(channels[k]);
+        plot.series.push_back(std::move(s));
+    }
+    return plot;
+}
+
+// Paints the columns of clip of a plot ending at end.
+void paintPlot(QImage& image, const Frame& f, const Plot& plot, HistoryRange range, std::int64_t end, QRect clip) {
+    QPainter p(&image);
+    p.setClipRect(clip);
+    p.fillRect(clip, QColor::fromRgb(kPlotBackground));
+    if (plot.warns && plot.series.size() == 1) shadeWarnings(p, f, plot.series.front().points, range, plot.warns);
+    drawBorder(p, f);
+    if (byMinute(range) && plot.series.size() == 1) {
+        p.setPen(QColor::fromRgb(kBandColour));
+        for (const Point& pt : plot.series.front().points) p.drawLine(f.x(pt.at), f.y(pt.hi), f.x(pt.at), f.y(pt.lo));
+    }
+    for (const Series& s : plot.series) drawTrace(p, f, s, range);
+    const std::int64_t phase = end * f.width() / rangeSeconds(range);
+    for (const float t : plot.thresholds) drawThreshold(p, f, t, phase, clip);
+}
+
+QImage paintWhole(const Plot& plot, HistoryRange range, std::int64_t end, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kPlotBackground);
+    if (size.width() < 2 || size.height() < 2) return image;
+    const Frame f(plot.series, plot.thresholds, range, end, size);
+    paintPlot(image, f, plot, range, end, image.rect());
+    return image;
 }
 
 }  // namespace
@@ -140,63 +200,87 @@ std::int64_t rangeSeconds(HistoryRange range) {
 
 QImage paintHistory(const History& history, int c, HistoryRange range, std::int64_t now,
                     const std::vector<float>& thresholds, QSize size, const WarningRule& warns) {
-    QImage image = blankPlot(size);
-    if (size.width() < 2 || size.height() < 2) return image;
-    const Series series{pointsOf(history, c, range, now), kTraceColour};
-    const Frame f({series}, thresholds, range, now, size);
-    QPainter p(&image);
-    if (warns) shadeWarnings(p, f, series.points, range, warns);
-    drawBorder(p, f);
-    if (byMinute(range)) {
-        p.setPen(QColor::fromRgb(kBandColour));
-        for (const Point& pt : series.points) p.drawLine(f.x(pt.at), f.y(pt.hi), f.x(pt.at), f.y(pt.lo));
-    }
-    drawTrace(p, f, series, range);
-    p.setPen(QPen(QColor::fromRgb(kThresholdColour), 1, Qt::DashLine));
-    for (const float t : thresholds) p.drawLine(0, f.y(t), f.width(), f.y(t));
-    return image;
+    return paintWhole(plotOf(history, {c}, range, now, thresholds, warns), range, now, size);
 }
 
-QImage paintHistories(const History& history, const std::vector<int>& channels, HistoryRange range,
-                      std::int64_t now, QSize size) {
-    QImage image = blankPlot(size);
-    if (size.width() < 2 || size.height() < 2) return image;
-    std::vector<Series> series;
-    std::vector<int> named;
-    for (std::size_t k = 0; k < channels.size(); ++k) {
-        // A channel keeps its colour whichever of the others have readings.
-        Series s{pointsOf(history, channels[k], range, now), kSeriesColours[k % kSeriesColours.size()]};
-        if (s.points.empty()) continue;
-        named.push_back(channels[k]);
-        series.push_back(std::move(s));
-    }
-    const Frame f(series, {}, range, now, size);
-    QPainter p(&image);
-    drawBorder(p, f);
-    for (const Series& s : series) drawTrace(p, f, s, range);
-
-    // The legend, top left, over a white field so traces under it do not blur the names.
+void drawLegend(QPainter& p, QPoint at, const std::vector<std::pair<QString, QRgb>>& entries) {
+    if (entries.empty()) return;
     QFont font = p.font();
     font.setPixelSize(11);
     p.setFont(font);
     const QFontMetrics metrics(font);
     const int line = metrics.height() + 2, swatch = 10;
     int wide = 0;
-    for (const int c : named)
-        wide = std::max(wide, metrics.horizontalAdvance(QString::fromStdString(history.channel(c).caption)));
-    if (named.empty()) return image;
-    const QRect field(4, 4, swatch + 12 + wide, line * static_cast<int>(named.size()) + 4);
+    for (const auto& e : entries) wide = std::max(wide, metrics.horizontalAdvance(e.first));
+    // Over a white field, so traces under it do not blur the names.
+    const QRect field(at, QSize(swatch + 12 + wide, line * static_cast<int>(entries.size()) + 4));
     p.fillRect(field, QColor::fromRgb(kPlotBackground));
     p.setPen(QColor(0xc0, 0xc0, 0xc0));
     p.drawRect(field);
-    for (std::size_t i = 0; i < series.size(); ++i) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         const int top = field.top() + 2 + line * static_cast<int>(i);
-        p.fillRect(field.left() + 4, top + (line - swatch) / 2, swatch, swatch, QColor::fromRgb(series[i].colour));
+        p.fillRect(field.left() + 4, top + (line - swatch) / 2, swatch, swatch, QColor::fromRgb(entries[i].second));
         p.setPen(Qt::black);
         p.drawText(QRect(field.left() + swatch + 8, top, wide + 2, line), Qt::AlignVCenter | Qt::AlignLeft,
-                   QString::fromStdString(history.channel(named[i]).caption));
+                   entries[i].first);
     }
+}
+
+namespace {
+
+std::vector<std::pair<QString, QRgb>> legendOf(const History& history, const Plot& plot) {
+    std::vector<std::pair<QString, QRgb>> entries;
+    for (std::size_t i = 0; i < plot.series.size(); ++i)
+        entries.emplace_back(QString::fromStdString(history.channel(plot.named[i]).caption), plot.series[i].colour);
+    return entries;
+}
+
+}  // namespace
+
+QImage paintHistories(const History& history, const std::vector<int>& channels, HistoryRange range,
+                      std::int64_t now, QSize size) {
+    const Plot plot = plotOf(history, channels, range, now, {}, {});
+    QImage image = paintWhole(plot, range, now, size);
+    QPainter p(&image);
+    drawLegend(p, {4, 4}, legendOf(history, plot));
     return image;
+}
+
+std::int64_t HistoryPlotCache::columnSeconds(HistoryRange range) { return rangeSeconds(range) / kColumns; }
+
+const QImage& HistoryPlotCache::update(const History& history, const View& view, std::int64_t now) {
+    const std::int64_t step = columnSeconds(view.range);
+    // The plot ends at the end of the column that holds now: the newest
+    // reading stands in the last column, and a column's time never moves.
+    const std::int64_t end = (now + step - 1) / step * step;
+    const Plot plot = plotOf(history, view.channels, view.range, end, view.thresholds, view.warns);
+    const QSize size(kColumns + 1, std::max(2, view.height));
+    const Frame f(plot.series, plot.thresholds, view.range, end, size);
+    legend_ = view.channels.size() > 1 ? legendOf(history, plot) : std::vector<std::pair<QString, QRgb>>{};
+    const Key key{view.channels, view.range, view.thresholds, size.height(), f.lo(), f.hi()};
+    const std::int64_t moved = whole_ || !(key == key_) ? -1 : (end - end_) / step;
+    if (moved < 0 || moved >= kColumns - 2) {
+        image_ = QImage(size, QImage::Format_RGB32);
+        paintPlot(image_, f, plot, view.range, end, image_.rect());
+        painted_ = kColumns + 1;
+    } else {
+        // Scrolled by the columns the time moved; the last two painted, as the
+        // reading before the newest draws its step into the column after it.
+        const auto bytes = static_cast<std::size_t>(moved) * sizeof(QRgb);
+        for (int y = 0; moved > 0 && y < image_.height(); ++y) {
+            uchar* line = image_.scanLine(y);
+            std::memmove(line, line + bytes, static_cast<std::size_t>(image_.bytesPerLine()) - bytes);
+        }
+        const int newest = static_cast<int>(moved) + 3;
+        paintPlot(image_, f, plot, view.range, end, QRect(kColumns + 1 - newest, 0, newest, size.height()));
+        // The left border scrolled away with the oldest column.
+        if (moved > 0) paintPlot(image_, f, plot, view.range, end, QRect(0, 0, 1, size.height()));
+        painted_ = newest + (moved > 0 ? 1 : 0);
+    }
+    key_ = key;
+    end_ = end;
+    whole_ = false;
+    return image_;
 }
 
 QString historyPointText(const History& history, int c, HistoryRange range, std::int64_t now, double fraction) {

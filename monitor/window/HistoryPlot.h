@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
+
+class QPainter;
 
 #include "History.h"
 
@@ -45,6 +48,54 @@ QImage paintHistory(const History& history, int c, HistoryRange range, std::int6
 // with a legend naming those that have readings in the range.
 QImage paintHistories(const History& history, const std::vector<int>& channels, HistoryRange range,
                       std::int64_t now, QSize size);
+
+// A legend at a place: a swatch of each colour and its name.
+void drawLegend(QPainter& p, QPoint at, const std::vector<std::pair<QString, QRgb>>& entries);
+
+// The plot of an open window, kept from one reading to the next in fixed
+// coordinates: kColumns columns of one span each (a second over 10 minutes,
+// 6 s over the hour, 144 s over 24 hours, 1008 s over 7 days). A new reading
+// scrolls it by the columns its time moved and paints only the newest;
+// anything else that changes the picture (another choice, range, height or
+// threshold, a scale that had to grow or shrink) paints it whole.
+class HistoryPlotCache {
+public:
+    static constexpr int kColumns = 600;
+    static std::int64_t columnSeconds(HistoryRange range);
+
+    struct View {
+        std::vector<int> channels;
+        HistoryRange range = HistoryRange::TenMinutes;
+        std::vector<float> thresholds;  // one channel only
+        WarningRule warns;              // one channel only
+        int height = 2;
+    };
+    // The plot at now, kColumns + 1 pixels wide.
+    const QImage& update(const History& history, const View& view, std::int64_t now);
+    // The next update paints whole (the history was cleared).
+    void invalidate() { whole_ = true; }
+    [[nodiscard]] const QImage& image() const { return image_; }
+    // Columns the last update painted.
+    [[nodiscard]] int painted() const { return painted_; }
+    // Several channels: each one drawn with its colour, for the legend.
+    [[nodiscard]] const std::vector<std::pair<QString, QRgb>>& legend() const { return legend_; }
+
+private:
+    struct Key {
+        std::vector<int> channels;
+        HistoryRange range = HistoryRange::TenMinutes;
+        std::vector<float> thresholds;
+        int height = 0;
+        float lo = 0, hi = 0;  // the scale
+        bool operator==(const Key&) const = default;
+    };
+    QImage image_;
+    Key key_;
+    std::int64_t end_ = 0;
+    bool whole_ = true;
+    int painted_ = 0;
+    std::vector<std::pair<QString, QRgb>> legend_;
+};
 
 // What the pointer reads at a place across the plot (0 the range's start, 1
 // now): the time and value of the nearest reading or minute, empty when the

@@ -59,6 +59,7 @@ HistoryWindow::HistoryWindow(const History& history, std::function<std::vector<f
     : QWidget(parent, Qt::Window), history_(history), thresholds_(std::move(thresholds)) {
     setWindowTitle(QStringLiteral("History"));
     resize(640, 360);
+    setMinimumWidth(HistoryPlotCache::kColumns + 1 + 16);
     auto* top = new QHBoxLayout;
     channels_ = new QComboBox(this);
     for (int c = 0; c < history_.channelCount(); ++c)
@@ -140,7 +141,8 @@ bool HistoryWindow::painting() const { return clock_->isActive(); }
 QRect HistoryWindow::plotArea() const {
     const int top = channels_->geometry().bottom() + 8;
     const int bottom = summary_->geometry().top() - 8;
-    return {8, top, std::max(2, width() - 16), std::max(2, bottom - top)};
+    const int wide = HistoryPlotCache::kColumns + 1;
+    return {std::max(0, (width() - wide) / 2), top, wide, std::max(2, bottom - top)};
 }
 
 void HistoryWindow::refresh() {
@@ -156,23 +158,35 @@ void HistoryWindow::refresh() {
         if (const auto since = extremesSince(history_, channels, startedAt_))
             text += QStringLiteral("\nSince start %1").arg(extremesText(history_, *since, named));
     summary_->setText(text);
-    update();
+    updatePlot();
+    update(plotArea());
+}
+
+void HistoryWindow::updatePlot() {
+    HistoryPlotCache::View view;
+    view.channels = shown();
+    view.range = range_;
+    view.height = plotArea().height();
+    if (view.channels.size() == 1) {
+        const int c = view.channels.front();
+        if (thresholds_) view.thresholds = thresholds_(c);
+        if (warns_) view.warns = [this, c](float v) { return warns_(c, v); };
+    }
+    plot_.update(history_, view, nowSeconds());
+}
+
+void HistoryWindow::historyCleared() {
+    plot_.invalidate();
+    refresh();
 }
 
 void HistoryWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect area = plotArea();
-    const std::vector<int> channels = shown();
-    if (channels.size() == 1) {
-        const int c = channels.front();
-        WarningRule warns;
-        if (warns_) warns = [this, c](float v) { return warns_(c, v); };
-        p.drawImage(area.topLeft(), paintHistory(history_, c, range_, nowSeconds(),
-                                                 thresholds_ ? thresholds_(c) : std::vector<float>{}, area.size(),
-                                                 warns));
-    } else {
-        p.drawImage(area.topLeft(), paintHistories(history_, channels, range_, nowSeconds(), area.size()));
-    }
+    // Laid out anew (shown, resized): the plot at its new height.
+    if (plot_.image().height() != area.height()) updatePlot();
+    p.drawImage(area.topLeft(), plot_.image());
+    drawLegend(p, area.topLeft() + QPoint(4, 4), plot_.legend());
 }
 
 void HistoryWindow::mouseMoveEvent(QMouseEvent* event) {

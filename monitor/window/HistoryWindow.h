@@ -2,8 +2,8 @@
 // times in warning shaded, or the channels of one kind together, over 10
 // minutes, 1 hour (every reading), 24 hours or 7 days (each minute's range
 // and mean); below, the lowest and highest over the range and since start.
-// It paints only while it is shown: its clock stops when it is hidden, so a
-// closed window costs nothing.
+// It paints only while it is shown, and then only the newest column each
+// second: its clock stops when it is hidden, so a closed window costs nothing.
 #pragma once
 
 #include <QWidget>
@@ -37,6 +37,10 @@ public:
     [[nodiscard]] std::vector<int> shown() const;
     // What says whether a value of channel c is in warning, for the shading.
     void setWarningRule(std::function<bool(int c, float value)> warns) { warns_ = std::move(warns); }
+    // The history was emptied: the plot is painted whole.
+    void historyCleared();
+    // The plot as last painted, and how many columns that took.
+    [[nodiscard]] const HistoryPlotCache& plot() const { return plot_; }
     // When this Velmon started (Unix seconds), for the lowest and highest since.
     void setStartedAt(std::int64_t second) { startedAt_ = second; }
     [[nodiscard]] HistoryRange range() const { return range_; }
@@ -53,6 +57,7 @@ protected:
 private:
     [[nodiscard]] QRect plotArea() const;
     void refresh();
+    void updatePlot();
     void saveAs();
 
     const History& history_;
@@ -66,6 +71,7 @@ private:
     std::function<bool(int, float)> warns_;
     std::vector<std::vector<int>> groups_;  // the choices past the channels
     std::int64_t startedAt_ = 0;
+    HistoryPlotCache plot_;
 };
 
 }  // namespace velmon::window

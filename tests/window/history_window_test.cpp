@@ -160,6 +160,62 @@ TEST(HistoryPlot, ExtremesOverTheRangeAndSinceStart) {
     EXPECT_FALSE(window::extremesInRange(h, {0}, HistoryRange::Week, kT0 + 14)) << "extremes of no readings";
 }
 
+// An open window's plot scrolls by the columns its time moved and paints only
+// the newest, and the picture is the one painted whole, pixel for pixel;
+// a scale that must change, another height or a cleared history paint whole.
+TEST(HistoryPlotCache, PaintsOnlyTheNewestColumns) {
+    struct Case {
+        HistoryRange range;
+        std::vector<int> channels;
+    };
+    for (const Case& c : {Case{HistoryRange::TenMinutes, {kCpuTemp}}, Case{HistoryRange::Hour, {kCpuTemp}},
+                          Case{HistoryRange::TenMinutes, {kCpuTemp, kCpuTemp + 1}}}) {
+        History h(boardHistoryChannels());
+        const auto feed = [&h](std::int64_t s) {
+            h.add(kCpuTemp, kT0 + s, (s / 20) % 2 ? 61.0F : 45.0F);
+            h.add(kCpuTemp + 1, kT0 + s, 30.0F + static_cast<float>(s % 3));
+        };
+        for (int s = 0; s < 60; ++s) feed(s);
+        window::HistoryPlotCache::View view;
+        view.channels = c.channels;
+        view.range = c.range;
+        view.height = 150;
+        if (c.channels.size() == 1) {
+            view.thresholds = {80};
+            view.warns = [](float v) { return v >= 60; };
+        }
+        window::HistoryPlotCache open;
+        open.update(h, view, kT0 + 59);
+        EXPECT_EQ(open.painted(), window::HistoryPlotCache::kColumns + 1) << "the first plot is painted whole";
+        for (int s = 60; s < 100; ++s) {
+            feed(s);
+            const QImage& scrolled = open.update(h, view, kT0 + s);
+            EXPECT_LE(open.painted(), 5) << "second " << s;  // with the left border
+            window::HistoryPlotCache fresh;
+            const QImage& whole = fresh.update(h, view, kT0 + s);
+            int differ = 0, first = -1;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    if (scrolled.pixel(x, y) != whole.pixel(x, y)) {
+                        if (first < 0) first = x * 1000 + y;
+                        ++differ;
+                    }
+            ASSERT_EQ(differ, 0) << "range " << static_cast<int>(c.range) << ", second " << s << ", first at x "
+                                 << first / 1000 << " y " << first % 1000;
+        }
+        h.add(kCpuTemp, kT0 + 100, 95);  // past the scale
+        open.update(h, view, kT0 + 100);
+        EXPECT_EQ(open.painted(), window::HistoryPlotCache::kColumns + 1) << "a new scale, painted in part";
+        view.height = 160;
+        open.update(h, view, kT0 + 100);
+        EXPECT_EQ(open.painted(), window::HistoryPlotCache::kColumns + 1) << "another height, painted in part";
+        h.clear();
+        open.invalidate();
+        open.update(h, view, kT0 + 101);
+        EXPECT_EQ(open.painted(), window::HistoryPlotCache::kColumns + 1) << "cleared, painted in part";
+    }
+}
+
 TEST(HistoryWindowTest, KindsFollowTheChannels) {
     const History h = stepped();
     window::HistoryWindow w(h, [](int) { return std::vector<float>{80}; });
