@@ -119,8 +119,11 @@ rows="$(convert "$E2E_TMP/history-click.png" -fill black +opaque '#1F6FD0' -fill
     -trim -format '%h' info:)"
 [ "${rows:-0}" -gt 20 ] || e2e_fail "History from the CPU gauge shows no step (${rows} rows)"
 [ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP/screen.png" "$E2E_SHOTS/history-click.png"
+above() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+above && e2e_fail "the main window stays above History"
 xdotool windowactivate --sync "$hid" key alt+F4
-echo "ok: a click on the CPU gauge opens History in front, with the step ($rows rows high)"
+e2e_wait 5 above || e2e_fail "the main window is not above again once History is closed"
+echo "ok: a click on the CPU gauge opens History in front, with the step ($rows rows high); closed, the main window is above again"
 
 # A file that cannot be written: non-zero and why.
 timeout 30 "$stage/velmon" --export-history "$E2E_TMP/no/such/folder/out.csv" >"$E2E_TMP/export.log" 2>&1

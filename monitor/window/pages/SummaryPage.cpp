@@ -10,7 +10,11 @@ constexpr std::array<int, 7> kVoltCaption{6, 7, 8, 9, 11, 12, 10};
 
 }  // namespace
 
-SummaryPage::SummaryPage(PictureBox* panel, ControlTable& controls) : panel_(panel) {
+SummaryPage::SummaryPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls) : panel_(panel) {
+    // The labels take no mouse input: a click on a row is the panel's.
+    panel->onClick = [this, &hooks](Qt::MouseButton, QPointF pos) {
+        if (const auto channel = rowAt(pos.toPoint()); channel && hooks.showHistory) hooks.showHistory(*channel);
+    };
     auto* fra = new CaptionFrame(panel, QStringLiteral("Fan"), QRect(40, 28, 177, 97));
     fra->setToolTip(QStringLiteral("Fan Summary"));
     auto* frt = new CaptionFrame(panel, QStringLiteral("Temperature"), QRect(40, 138, 177, 82));

@@ -17,7 +17,8 @@ namespace velmon::window {
 
 class SummaryPage {
 public:
-    SummaryPage(PictureBox* panel, ControlTable& controls);
+    // A click on a row opens that channel's history through hooks.
+    SummaryPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls);
 
     // Rows for the fitted fans only (0 = not fitted).
     void layOut(const std::array<int, 3>& fanConfiguration);
