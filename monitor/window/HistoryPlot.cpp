@@ -257,7 +257,11 @@ const QImage& HistoryPlotCache::update(const History& history, const View& view,
     const QSize size(kColumns + 1, std::max(2, view.height));
     const Frame f(plot.series, plot.thresholds, view.range, end, size);
     legend_ = view.channels.size() > 1 ? legendOf(history, plot) : std::vector<std::pair<QString, QRgb>>{};
-    const Key key{view.channels, view.range, view.thresholds, size.height(), f.lo(), f.hi()};
+    Key key{view.channels, view.range, view.thresholds, size.height(), f.lo(), f.hi(), {}};
+    // A rule that changed without its lines (a fan declared not installed)
+    // shows in what it says at them.
+    if (view.warns)
+        for (const float t : view.thresholds) key.warnsAtLines.push_back(view.warns(t));
     const std::int64_t moved = whole_ || !(key == key_) ? -1 : (end - end_) / step;
     if (moved < 0 || moved >= kColumns - 2) {
         image_ = QImage(size, QImage::Format_RGB32);

@@ -87,6 +87,7 @@ private:
         std::vector<float> thresholds;
         int height = 0;
         float lo = 0, hi = 0;  // the scale
+        std::vector<bool> warnsAtLines;
         bool operator==(const Key&) const = default;
     };
     QImage image_;

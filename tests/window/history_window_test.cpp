@@ -203,6 +203,11 @@ TEST(HistoryPlotCache, PaintsOnlyTheNewestColumns) {
             ASSERT_EQ(differ, 0) << "range " << static_cast<int>(c.range) << ", second " << s << ", first at x "
                                  << first / 1000 << " y " << first % 1000;
         }
+        if (c.channels.size() == 1) {
+            view.warns = [](float) { return false; };  // as a fan declared not installed
+            open.update(h, view, kT0 + 99);
+            EXPECT_EQ(open.painted(), window::HistoryPlotCache::kColumns + 1) << "another rule, painted in part";
+        }
         h.add(kCpuTemp, kT0 + 100, 95);  // past the scale
         open.update(h, view, kT0 + 100);
         EXPECT_EQ(open.painted(), window::HistoryPlotCache::kColumns + 1) << "a new scale, painted in part";
