@@ -88,19 +88,23 @@ std::int64_t heldUntil(const std::vector<Point>& points, std::size_t i, HistoryR
     return points[i].at + (byMinute(range) ? 60 : 1);
 }
 
+// Whether the columns left to right (and the pen's width) touch clip.
+bool touches(QRect clip, int left, int right) { return right >= clip.left() - 2 && left <= clip.right() + 2; }
+
 void shadeWarnings(QPainter& p, const Frame& f, const std::vector<Point>& points, HistoryRange range,
-                   const WarningRule& warns) {
+                   const WarningRule& warns, QRect clip) {
     // A minute warned when its lowest or highest did: each rule is a bound
     // or a band, so no reading between them warns unless one of them does.
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point& pt = points[i];
-        if (!warns(pt.lo) && !warns(pt.hi) && !warns(pt.mean)) continue;
         const int left = f.x(pt.at), right = f.x(heldUntil(points, i, range));
+        if (!touches(clip, left, right)) continue;
+        if (!warns(pt.lo) && !warns(pt.hi) && !warns(pt.mean)) continue;
         p.fillRect(left, 0, std::max(1, right - left), f.height() + 1, QColor::fromRgb(kWarningShade));
     }
 }
 
-void drawTrace(QPainter& p, const Frame& f, const Series& s, HistoryRange range) {
+void drawTrace(QPainter& p, const Frame& f, const Series& s, HistoryRange range, QRect clip) {
     const std::int64_t gap = byMinute(range) ? kMinuteBreak * 60 : kReadingBreak;
     p.setPen(QPen(QColor::fromRgb(s.colour), 2));
     const std::vector<Point>& points = s.points;
@@ -108,10 +112,11 @@ void drawTrace(QPainter& p, const Frame& f, const Series& s, HistoryRange range)
         const Point& pt = points[i];
         if (i > 0 && pt.at - points[i - 1].at <= gap) {
             const Point& before = points[i - 1];
+            if (!touches(clip, f.x(before.at), f.x(pt.at))) continue;
             // A step, as the reading held until the next one came.
             p.drawLine(f.x(before.at), f.y(before.mean), f.x(pt.at), f.y(before.mean));
             p.drawLine(f.x(pt.at), f.y(before.mean), f.x(pt.at), f.y(pt.mean));
-        } else {
+        } else if (touches(clip, f.x(pt.at), f.x(pt.at))) {
             p.drawPoint(f.x(pt.at), f.y(pt.mean));
         }
     }
@@ -166,13 +171,14 @@ void paintPlot(QImage& image, const Frame& f, const Plot& plot, HistoryRange ran
     QPainter p(&image);
     p.setClipRect(clip);
     p.fillRect(clip, QColor::fromRgb(kPlotBackground));
-    if (plot.warns && plot.series.size() == 1) shadeWarnings(p, f, plot.series.front().points, range, plot.warns);
+    if (plot.warns && plot.series.size() == 1) shadeWarnings(p, f, plot.series.front().points, range, plot.warns, clip);
     drawBorder(p, f);
     if (byMinute(range) && plot.series.size() == 1) {
         p.setPen(QColor::fromRgb(kBandColour));
-        for (const Point& pt : plot.series.front().points) p.drawLine(f.x(pt.at), f.y(pt.hi), f.x(pt.at), f.y(pt.lo));
+        for (const Point& pt : plot.series.front().points)
+            if (touches(clip, f.x(pt.at), f.x(pt.at))) p.drawLine(f.x(pt.at), f.y(pt.hi), f.x(pt.at), f.y(pt.lo));
     }
-    for (const Series& s : plot.series) drawTrace(p, f, s, range);
+    for (const Series& s : plot.series) drawTrace(p, f, s, range, clip);
     const std::int64_t phase = end * f.width() / rangeSeconds(range);
     for (const float t : plot.thresholds) drawThreshold(p, f, t, phase, clip);
 }
