@@ -5,6 +5,10 @@
 #include "Monitor.h"
 #include "TrayIcon.h"
 #include "WarningLog.h"
+#include "WarningRules.h"
+
+#include <chrono>
+#include <cmath>
 
 namespace velmon::app {
 namespace {
@@ -36,6 +40,38 @@ std::vector<float> extraThresholdLines(const ExtraChannels& extras, const std::s
     case ExtraKind::Other: break;
     }
     return {};
+}
+
+// Whether a reading of one of the twelve was in warning by today's threshold
+// (the shading is worked out when drawn: history keeps no warning state). A
+// fan at 0 RPM is never shaded: without its drive, history cannot tell a fan
+// stopped by design from one that failed, and a false warning misleads more
+// than a missing one.
+bool boardWarns(const WarningThresholds& t, int c, float value) {
+    if (c < 0 || c >= kChannelCount) return false;
+    const auto i = slot(indexOf(channelAt(c)));
+    switch (kindOf(channelAt(c))) {
+    case ChannelKind::Fan:
+        return value > 0.5F && fanVerdict(static_cast<std::int16_t>(std::lround(value)), t.fan[i], t.installed[i]) ==
+                                   Verdict::Warning;
+    case ChannelKind::Temperature: return value >= static_cast<float>(t.temp[i]);
+    case ChannelKind::Voltage: break;
+    }
+    return voltageVerdict(std::round(value * 10.0F) / 10.0F, t.volUp[i], t.volDn[i]) == Verdict::Warning;
+}
+
+// The same for a sensor beyond the twelve, by its threshold now.
+bool extraWarns(const ExtraChannels& extras, const std::string& id, float value) {
+    const int i = extras.find(id);
+    if (i < 0 || !extras.at(i).state.threshold) return false;
+    const ExtraThreshold& t = *extras.at(i).state.threshold;
+    switch (extras.at(i).entry.kind) {
+    case ExtraKind::Fan: return value > 0.5F && value <= t.lower;
+    case ExtraKind::Temp: return value >= t.upper;
+    case ExtraKind::Volt: return !(value > t.lower && value < t.upper);
+    case ExtraKind::Other: break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -82,13 +118,27 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
                 return extraThresholdLines(core.extras(), history_.channel(c).key);
             return thresholdLines(core.thresholds(), c);
         });
+    window_->setWarningRule([this, &core](int c, float value) {
+        if (c >= kChannelCount && c < history_.channelCount())
+            return extraWarns(core.extras(), history_.channel(c).key, value);
+        return boardWarns(core.thresholds(), c, value);
+    });
+    window_->setStartedAt(std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch()).count());
     tray.setOnHistory([this] {
         window_->showChannel(window_->isVisible() ? window_->channel() : static_cast<int>(SensorChannel::CpuTemp));
     });
     tray.setOnClearHistory([this] {
         history_.clear();
+        window_->historyCleared();
         save();
     });
+}
+
+window::HistoryOpener HistoryKeeping::opener() {
+    return [this](SensorChannel channel, std::function<void()> closed) {
+        if (window_) window_->showChannel(static_cast<int>(channel), std::move(closed));
+        else if (closed) closed();
+    };
 }
 
 void HistoryKeeping::save() {

@@ -13,6 +13,7 @@
 
 #include "History.h"
 #include "HistoryFile.h"
+#include "MainWindow.h"
 
 namespace velmon {
 class Monitor;
@@ -36,6 +37,8 @@ public:
     // Once this Velmon is the one that runs: report hears what is said of the file.
     void start(Monitor& core, const Clock& clock, window::TrayIcon& tray, InstanceBeacon& beacon,
                std::function<void(const std::string&)> report);
+    // What opens the History window on a channel from the main window.
+    [[nodiscard]] window::HistoryOpener opener();
     // Keeps the history in its file (at the end), when it changed since it was last kept.
     void save();
 
