@@ -1,12 +1,15 @@
 #include "HistoryKeeping.h"
 
-#include <algorithm>
-
 #include "HistoryWindow.h"
 #include "InstanceBeacon.h"
 #include "Monitor.h"
 #include "TrayIcon.h"
 #include "WarningLog.h"
+#include "WarningRules.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace velmon::app {
 namespace {
@@ -40,6 +43,38 @@ std::vector<float> extraThresholdLines(const ExtraChannels& extras, const std::s
     return {};
 }
 
+// Whether a reading of one of the twelve was in warning by today's threshold
+// (the shading is worked out when drawn: history keeps no warning state). A
+// fan at 0 RPM is never shaded: without its drive, history cannot tell a fan
+// stopped by design from one that failed, and a false warning misleads more
+// than a missing one.
+bool boardWarns(const WarningThresholds& t, int c, float value) {
+    if (c < 0 || c >= kChannelCount) return false;
+    const auto i = slot(indexOf(channelAt(c)));
+    switch (kindOf(channelAt(c))) {
+    case ChannelKind::Fan:
+        return value > 0.5F && fanVerdict(static_cast<std::int16_t>(std::lround(value)), t.fan[i], t.installed[i]) ==
+                                   Verdict::Warning;
+    case ChannelKind::Temperature: return value >= static_cast<float>(t.temp[i]);
+    case ChannelKind::Voltage: break;
+    }
+    return voltageVerdict(std::round(value * 10.0F) / 10.0F, t.volUp[i], t.volDn[i]) == Verdict::Warning;
+}
+
+// The same for a sensor beyond the twelve, by its threshold now.
+bool extraWarns(const ExtraChannels& extras, const std::string& id, float value) {
+    const int i = extras.find(id);
+    if (i < 0 || !extras.at(i).state.threshold) return false;
+    const ExtraThreshold& t = *extras.at(i).state.threshold;
+    switch (extras.at(i).entry.kind) {
+    case ExtraKind::Fan: return value > 0.5F && value <= t.lower;
+    case ExtraKind::Temp: return value >= t.upper;
+    case ExtraKind::Volt: return !(value > t.lower && value < t.upper);
+    case ExtraKind::Other: break;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The memory is taken once, at start, when the extra sensors watched then
@@ -51,6 +86,7 @@ HistoryKeeping::~HistoryKeeping() = default;
 void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& tray, InstanceBeacon& beacon,
                            std::function<void(const std::string&)> report) {
     core_ = &core;
+    startedAt_ = std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch()).count();
     // Of the twelve, those the machine measures; a channel it lacks would
     // hold nothing but take its memory. The sensors beyond the twelve
     // watched now get channels of their own, keyed by their IDs, so the file
@@ -93,12 +129,21 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
     tray.setOnHistory([this] {
         // The CPU's temperature first, where the machine has it.
         const int cpu = historyChannel(SensorChannel::CpuTemp);
-        showWindow(window_ && window_->isVisible() ? window_->channel() : std::max(cpu, 0));
+        showWindow(window_ && window_->isVisible() ? window_->channel() : std::max(cpu, 0), {});
     });
     tray.setOnClearHistory([this] {
         history_.clear();
+        if (window_) window_->historyCleared();
         save();
     });
+}
+
+window::HistoryOpener HistoryKeeping::opener() {
+    return [this](SensorChannel channel, std::function<void()> closed) {
+        // A channel the machine lacks, or a click before start, has no history to show.
+        if (const int c = historyChannel(channel); c >= 0 && core_ != nullptr) showWindow(c, std::move(closed));
+        else if (closed) closed();
+    };
 }
 
 int HistoryKeeping::historyChannel(SensorChannel channel) const {
@@ -106,15 +151,23 @@ int HistoryKeeping::historyChannel(SensorChannel channel) const {
     return c < boardChannels_.size() ? boardChannels_[c] : -1;
 }
 
-void HistoryKeeping::showWindow(int c) {
+void HistoryKeeping::showWindow(int c, std::function<void()> closed) {
     if (!window_) {
-        window_ = std::make_unique<window::HistoryWindow>(history_, [this](int h) {
+        // Which of the twelve a history channel is, or an extra sensor's ID.
+        const auto lines = [this](int h) {
             if (h < 0 || slot(h) >= boardOf_.size()) return std::vector<float>{};
             if (boardOf_[slot(h)] < 0) return extraThresholdLines(core_->extras(), history_.channel(h).key);
             return thresholdLines(core_->thresholds(), boardOf_[slot(h)]);
+        };
+        window_ = std::make_unique<window::HistoryWindow>(history_, lines);
+        window_->setWarningRule([this](int h, float value) {
+            if (h < 0 || slot(h) >= boardOf_.size()) return false;
+            if (boardOf_[slot(h)] < 0) return extraWarns(core_->extras(), history_.channel(h).key, value);
+            return boardWarns(core_->thresholds(), boardOf_[slot(h)], value);
         });
+        window_->setStartedAt(startedAt_);
     }
-    window_->showChannel(c);
+    window_->showChannel(c, std::move(closed));
 }
 
 void HistoryKeeping::save() {

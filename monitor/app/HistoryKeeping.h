@@ -15,6 +15,7 @@
 
 #include "History.h"
 #include "HistoryFile.h"
+#include "MainWindow.h"
 #include "MonitorState.h"
 
 namespace velmon {
@@ -39,6 +40,8 @@ public:
     // Once this Velmon is the one that runs: report hears what is said of the file.
     void start(Monitor& core, const Clock& clock, window::TrayIcon& tray, InstanceBeacon& beacon,
                std::function<void(const std::string&)> report);
+    // What opens the History window on a channel from the main window.
+    [[nodiscard]] window::HistoryOpener opener();
     // Keeps the history in its file (at the end), when it changed since it was last kept.
     void save();
 
@@ -46,9 +49,10 @@ private:
     // One of the twelve's history channel; -1 when the machine lacks it.
     [[nodiscard]] int historyChannel(SensorChannel channel) const;
     // The window on history channel c, made at its first showing.
-    void showWindow(int c);
+    void showWindow(int c, std::function<void()> closed);
 
     Monitor* core_ = nullptr;
+    std::int64_t startedAt_ = 0;  // Unix seconds
     History history_;
     std::optional<HistoryFile> file_;
     std::optional<HistoryFeed> feed_;
