@@ -7,6 +7,7 @@
 
 #include "Controls.h"
 #include "PictureBox.h"
+#include "SharpLayer.h"
 #include "WindowMover.h"
 #include "pages/FanPage.h"
 #include "pages/PageParts.h"
@@ -181,6 +182,9 @@ private:
 
     mutable std::unique_ptr<FrameArt> art_;
     mutable QImage layer_;
+    // The frame at device pixels on a screen of a ratio above 1.
+    QImage sharpPanel_;
+    SharpLayer sharpFrame_;
     QImage btnTmp_, ovalTmp_;
     bool ovalPressed_ = false;
     int ovalLeft_ = 518;

@@ -41,6 +41,8 @@ PictureBox::PictureBox(QWidget* parent, Source source, QSize size) : QWidget(par
 void PictureBox::setBackground(const QImage& background) {
     source_ = nullptr;
     whole_ = nullptr;
+    sharp_ = nullptr;
+    sharpImage_ = QImage();
     take(background);
     if (!background_.isNull()) resize(background_.size());
     update();
@@ -66,6 +68,8 @@ void PictureBox::draw(const Drawing& now, Drawing whole) {
 }
 
 void PictureBox::release() {
+    sharpImage_ = QImage();
+    sharpLayer_.clear();
     if (!source_) return;
     background_ = QImage();
     image_ = QImage();
@@ -93,6 +97,13 @@ const QImage& PictureBox::image() const {
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRegion(event->region());
+    const qreal ratio = devicePixelRatioF();
+    if (ratio > 1 && sharp_) {
+        const QImage& picture = image();
+        if (sharpImage_.isNull() || !qFuzzyCompare(sharpImage_.devicePixelRatio(), ratio)) sharpImage_ = sharp_(ratio);
+        sharpLayer_.paint(p, picture, background_, sharpImage_, ratio);
+        return;
+    }
     p.drawImage(0, 0, image());
 }
 

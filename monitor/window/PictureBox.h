@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "SharpLayer.h"
+
 #include <functional>
 #include <utility>
 
@@ -22,6 +24,8 @@ public:
     using PointHandler = std::function<void(Qt::MouseButton button, QPointF pos)>;
     using Source = std::function<QImage()>;
     using Drawing = std::function<void(QImage&)>;
+    // The background rendered for a devicePixelRatio above 1.
+    using SharpSource = std::function<QImage(qreal ratio)>;
 
     explicit PictureBox(QWidget* parent, const QImage& background = {});
     // The background is rendered by source when first needed; the box takes
@@ -35,6 +39,10 @@ public:
     // from the background when it comes back after release().
     void draw(const Drawing& now, Drawing whole);
     void draw(const Drawing& drawing) { draw(drawing, drawing); }
+    // On a screen of more than one device pixel per pixel the background is
+    // painted from sharp's rendering, with what was drawn over it on top;
+    // image() stays in logical pixels either way.
+    void setSharpSource(SharpSource sharp) { sharp_ = std::move(sharp); }
     // Lets go of the pictures of a box built from a source.
     void release();
     [[nodiscard]] bool holdsPicture() const { return !image_.isNull(); }
@@ -62,6 +70,9 @@ private:
 
     Source source_;
     Drawing whole_;
+    SharpSource sharp_;
+    QImage sharpImage_;
+    SharpLayer sharpLayer_;
     mutable QImage background_;
     mutable QImage image_;
 };
