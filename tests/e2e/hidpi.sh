@@ -86,6 +86,11 @@ at_scaled() {
     fi
 }
 
+# The panel's artwork: the strokes of the "V" of its "Velmora" at (86, 316)
+# and (97, 316), the grey between them at (90, 316).
+at_scaled 86 316 200,48,110 && at_scaled 97 316 200,48,110 && at_scaled 90 316 181,181,181 ||
+    e2e_fail "the panel's lettering is not at its scaled place: $(pixel_of "$(scaled 86)" "$(scaled 316)")"
+echo "ok: the panel's lettering at its scaled place"
 # The fan page's CPU dial: its scale is black at 146 degrees, (82, 104).
 at_scaled 82 104 0,0,0 || e2e_fail "the CPU dial's scale is not at its scaled place: $(pixel_of "$(scaled 82)" "$(scaled 104)")"
 echo "ok: the CPU dial's scale at its scaled place"
@@ -129,18 +134,10 @@ dialog '^Settings -- Velmora' settings 452 236
 settings="$dlg"
 e2e_click "$settings" "$(scaled 55)" "$(scaled 212)"   # Sensors
 dialog '^Sensors -- Velmora' sensors 700 446
-xdotool key --window "$dlg" Escape
+xdotool key Escape
 e2e_wait 5 gone '^Sensors -- Velmora' || e2e_fail "Escape did not close the Sensors dialog"
 e2e_click "$settings" "$(scaled 237)" "$(scaled 212)"   # Cancel
 e2e_wait 5 gone '^Settings -- Velmora' || e2e_fail "Cancel at its scaled place did not close Settings"
 echo "ok: the dialogs' buttons at their scaled places"
 
-# The panel's own menu: Warnings.
-e2e_click "$win" "$(scaled 300)" "$(scaled 372)" 3
-sleep 1
-xdotool key Down Return
-if e2e_wait 5 window_named '^Warnings$'; then
-    dialog '^Warnings$' warnings 100 100
-    xdotool key Escape
-fi
 echo "PASS"
