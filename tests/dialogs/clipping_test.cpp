@@ -1,8 +1,9 @@
 // Every dialog's texts fit their widgets at the scale the run gives
 // (QT_SCALE_FACTOR, or QT_FONT_DPI with Qt's scaling off): a label, check
 // box, radio button or push button whose text is wider than the room it has,
-// or a widget that reaches past its window's edge, is cut off on screen.
+// or that reaches past its window's or its frame's edge, is cut off on screen.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -77,6 +78,13 @@ QRect textRoom(const QAbstractButton& b) {
 // widgets are checked when their tab is shown).
 bool showing(const QWidget& w) { return w.isVisible() && w.visibleRegion().boundingRect().isValid(); }
 
+// Rows of a list scroll out of sight: that is no clipping.
+bool scrolled(const QWidget& w) {
+    for (const QWidget* p = w.parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+    return false;
+}
+
 std::vector<std::string> clipped(QWidget& window, int& checked) {
     std::vector<std::string> faults;
     const auto name = [](const QWidget& w, const QString& text) {
@@ -115,6 +123,8 @@ std::vector<std::string> clipped(QWidget& window, int& checked) {
         ++checked;
         if (!inside.contains(at))
             faults.push_back(name(*w, text) + ": reaches past the window's edge");
+        else if (w->parentWidget() != &window && !scrolled(*w) && !w->parentWidget()->rect().contains(w->geometry()))
+            faults.push_back(name(*w, text) + ": reaches past its frame's edge");
     }
     return faults;
 }
