@@ -163,7 +163,6 @@ const QImage& MainWindow::layer() const {
 void MainWindow::releaseArt() {
     art_.reset();
     layer_ = QImage();
-    sharpPanel_ = QImage();
     sharpFrame_.clear();
     activeButton_->setPixmap(QPixmap());
     // PictureBox has no meta-object of its own: findChildren<PictureBox*> would match every widget.
@@ -272,12 +271,9 @@ void MainWindow::startMove(QPoint globalPress) {
 void MainWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRegion(event->region() & mask());  // Wayland paints what the shape leaves out
-    if (const qreal ratio = devicePixelRatioF(); ratio > 1) {
-        if (sharpPanel_.isNull() || !qFuzzyCompare(sharpPanel_.devicePixelRatio(), ratio))
-            sharpPanel_ = art::image(art::Art::Panel, ratio);
-        sharpFrame_.paint(p, frameLayer(), frameArt().background, sharpPanel_, ratio);
-        return;
-    }
+    if (const qreal ratio = devicePixelRatioF(); ratio > 1)
+        return sharpFrame_.paint(p, frameLayer(), frameArt().background,
+                                 [](qreal r) { return art::image(art::Art::Panel, r); }, ratio);
     p.drawImage(0, 0, frameLayer());
 }
 

@@ -183,7 +183,6 @@ private:
     mutable std::unique_ptr<FrameArt> art_;
     mutable QImage layer_;
     // The frame at device pixels on a screen of a ratio above 1.
-    QImage sharpPanel_;
     SharpLayer sharpFrame_;
     QImage btnTmp_, ovalTmp_;
     bool ovalPressed_ = false;

@@ -42,7 +42,7 @@ void PictureBox::setBackground(const QImage& background) {
     source_ = nullptr;
     whole_ = nullptr;
     sharp_ = nullptr;
-    sharpImage_ = QImage();
+    sharpLayer_.clear();
     take(background);
     if (!background_.isNull()) resize(background_.size());
     update();
@@ -68,7 +68,6 @@ void PictureBox::draw(const Drawing& now, Drawing whole) {
 }
 
 void PictureBox::release() {
-    sharpImage_ = QImage();
     sharpLayer_.clear();
     if (!source_) return;
     background_ = QImage();
@@ -100,8 +99,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (ratio > 1 && sharp_) {
         const QImage& picture = image();
-        if (sharpImage_.isNull() || !qFuzzyCompare(sharpImage_.devicePixelRatio(), ratio)) sharpImage_ = sharp_(ratio);
-        sharpLayer_.paint(p, picture, background_, sharpImage_, ratio);
+        sharpLayer_.paint(p, picture, background_, sharp_, ratio);
         return;
     }
     p.drawImage(0, 0, image());

@@ -71,7 +71,6 @@ private:
     Source source_;
     Drawing whole_;
     SharpSource sharp_;
-    QImage sharpImage_;
     SharpLayer sharpLayer_;
     mutable QImage background_;
     mutable QImage image_;

@@ -22,13 +22,14 @@ QImage changedPixels(const QImage& picture, const QImage& base) {
     return out;
 }
 
-void SharpLayer::paint(QPainter& p, const QImage& picture, const QImage& base, const QImage& sharp, qreal ratio) {
+void SharpLayer::paint(QPainter& p, const QImage& picture, const QImage& base, const Source& sharp, qreal ratio) {
+    if (sharp_.isNull() || !qFuzzyCompare(sharp_.devicePixelRatio(), ratio)) sharp_ = sharp(ratio);
     if (over_.isNull() || picture.cacheKey() != pictureKey_ || base.cacheKey() != baseKey_) {
         over_ = changedPixels(picture, base);
         pictureKey_ = picture.cacheKey();
         baseKey_ = base.cacheKey();
     }
-    p.drawImage(QPointF(0, 0), sharp);
+    p.drawImage(QPointF(0, 0), sharp_);
     const bool whole = std::abs(ratio - std::round(ratio)) < 0.01;
     p.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
     p.drawImage(QRectF(QPointF(0, 0), QSizeF(over_.size())), over_);
