@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -165,7 +166,8 @@ QHash<int, QImage>& cache() {
     return renderings;
 }
 
-// Renderings at a ratio above 1, by picture and ratio in hundredths.
+// Renderings at a ratio above 1, by picture and ratio in ten-thousandths
+// (a desktop at 110 dpi has 1.1458…).
 QHash<QPair<int, int>, QImage>& sharpCache() {
     static QHash<QPair<int, int>, QImage> renderings;
     return renderings;
@@ -183,14 +185,17 @@ QImage image(Art id) {
     return img;
 }
 
+// Beyond this the panel alone would take hundreds of megabytes; Qt scales
+// the rendering at this ratio up the rest of the way.
+constexpr qreal kMostRatio = 8.0;
+
 QImage image(Art id, qreal ratio) {
-    const int hundredths = static_cast<int>(std::lround(ratio * 100));
-    if (hundredths <= 100) return image(id);
+    if (!(ratio > 1)) return image(id);
     QHash<QPair<int, int>, QImage>& cache = sharpCache();
-    const QPair<int, int> key(static_cast<int>(id), hundredths);
+    const QPair<int, int> key(static_cast<int>(id), static_cast<int>(std::lround(std::min(ratio, kMostRatio) * 10000)));
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) return *it;
-    QImage img = render(entry(id), entry(id).look, hundredths / 100.0);
+    QImage img = render(entry(id), entry(id).look, std::min(ratio, kMostRatio));
     cache.insert(key, img);
     return img;
 }

@@ -23,7 +23,10 @@ QImage changedPixels(const QImage& picture, const QImage& base) {
 }
 
 void SharpLayer::paint(QPainter& p, const QImage& picture, const QImage& base, const Source& sharp, qreal ratio) {
-    if (sharp_.isNull() || !qFuzzyCompare(sharp_.devicePixelRatio(), ratio)) sharp_ = sharp(ratio);
+    if (sharp_.isNull() || !qFuzzyCompare(sharpRatio_, ratio)) {
+        sharp_ = sharp(ratio);
+        sharpRatio_ = ratio;
+    }
     if (over_.isNull() || picture.cacheKey() != pictureKey_ || base.cacheKey() != baseKey_) {
         over_ = changedPixels(picture, base);
         pictureKey_ = picture.cacheKey();

@@ -25,6 +25,7 @@ public:
 
 private:
     QImage sharp_;
+    qreal sharpRatio_ = 0;
     QImage over_;
     qint64 pictureKey_ = 0;
     qint64 baseKey_ = 0;

@@ -31,6 +31,10 @@ TEST(SharpArt, RenderedAtDevicePixelsAboveOneAndUnchangedAtOne) {
         EXPECT_EQ(sharp.devicePixelRatio(), r);
         EXPECT_EQ(sharp.format(), plain.format());
     }
+    // An absurd ratio (a mistyped QT_SCALE_FACTOR) takes no gigabytes.
+    const QImage huge = art::image(art::Art::Panel, 1000.0);
+    EXPECT_EQ(huge.size(), QSize(600 * 8, 381 * 8));
+    EXPECT_EQ(huge.devicePixelRatio(), 8.0);
     // Not the small picture blown up: at 2x the plate's edges have more steps than pixel pairs.
     const QImage two = art::image(art::Art::DialCpu, 2.0);
     int unpaired = 0;
