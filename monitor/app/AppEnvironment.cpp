@@ -19,6 +19,9 @@ bool AppEnvironment::anotherInstanceRunning() {
 
 QString AppEnvironment::beaconPath() const { return beaconPathFor(QString::fromStdString(lock_.path())); }
 
+// With Qt's scaling on this is the density Qt leaves to the program: 96 at
+// 100-200 %, so the panel lays out as at 96 dpi and Qt scales it whole. With
+// the scaling switched off it is the desktop's own.
 double AppEnvironment::logicalDpiX() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInchX() : 96.0;

@@ -164,9 +164,10 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     // The running Velmon writes the file; this start makes no display.
     if (options.exportHistory) return velmon::app::exportHistoryCommand(*options.exportHistory);
 
-    // The window and its pictures are laid out in pixels and keep them on
-    // every display density.
-    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Qt scales the whole panel and every dialog to the desktop's density
+    // (Xft.dpi, the output scale); the layout stays in logical pixels, at
+    // 96 logical dpi. QT_ENABLE_HIGHDPI_SCALING=0 or QT_SCALE_FACTOR set by
+    // the user are left for Qt to honour.
     if (const std::string platform = velmon::app::choosePlatform(velmon::app::sessionFacts(argc, argv)); !platform.empty())
         qputenv("QT_QPA_PLATFORM", platform.c_str());
     gQtHandler = qInstallMessageHandler(startupMessages);

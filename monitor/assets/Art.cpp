@@ -7,7 +7,9 @@
 #include <QRectF>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace velmon::art {
 namespace {
@@ -86,9 +88,16 @@ const Entry& entry(Art id) {
 
 QByteArray shown(bool on) { return on ? QByteArrayLiteral("inline") : QByteArrayLiteral("none"); }
 
-QImage render(const Entry& e, Look look) {
+// At a ratio above 1 the drawing is rendered at that many device pixels per
+// logical one, and the image says so.
+QSize pixels(QSize size, qreal ratio) {
+    if (ratio <= 1) return size;
+    return {static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio))};
+}
+
+QImage render(const Entry& e, Look look, qreal ratio = 1) {
     const QImage::Format format = e.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    QImage out(e.size, format);
+    QImage out(pixels(e.size, ratio), format);
     out.fill(e.opaque ? Qt::black : Qt::transparent);
 
     QFile file(QStringLiteral(":/velmon/art/") + QLatin1String(e.file));
@@ -116,7 +125,7 @@ QImage render(const Entry& e, Look look) {
         const bool crisp = look == Look::Crisp || look == Look::Mask || look == Look::Masked;
         p.setRenderHint(QPainter::Antialiasing, !crisp);
         p.setRenderHint(QPainter::TextAntialiasing, !crisp);
-        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(e.size)));
+        renderer.render(&p, QRectF(QPointF(0, 0), ratio > 1 ? QSizeF(e.size) * ratio : QSizeF(e.size)));
     }
     if (look == Look::Mask) {
         for (int y = 0; y < out.height(); ++y) {
@@ -125,7 +134,7 @@ QImage render(const Entry& e, Look look) {
         }
     } else if (look == Look::Masked) {
         // the tube pair is combined bit by bit: outside the shape the tube must be pure white
-        const QImage mask = render(e, Look::Mask);
+        const QImage mask = render(e, Look::Mask, ratio);
         for (int y = 0; y < out.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
             const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
@@ -142,6 +151,7 @@ QImage render(const Entry& e, Look look) {
             }
         }
     }
+    if (ratio > 1) out.setDevicePixelRatio(ratio);
     return out;
 }
 
@@ -153,6 +163,13 @@ Art pick(const std::array<Art, N>& items, int index) {
 
 QHash<int, QImage>& cache() {
     static QHash<int, QImage> renderings;
+    return renderings;
+}
+
+// Renderings at a ratio above 1, by picture and ratio in ten-thousandths
+// (a desktop at 110 dpi has 1.1458…).
+QHash<QPair<int, int>, QImage>& sharpCache() {
+    static QHash<QPair<int, int>, QImage> renderings;
     return renderings;
 }
 
@@ -168,7 +185,27 @@ QImage image(Art id) {
     return img;
 }
 
+// Beyond this the panel alone would take hundreds of megabytes; Qt scales
+// the rendering at this ratio up the rest of the way.
+constexpr qreal kMostRatio = 8.0;
+
+QImage image(Art id, qreal ratio) {
+    if (!(ratio > 1)) return image(id);
+    QHash<QPair<int, int>, QImage>& cache = sharpCache();
+    const QPair<int, int> key(static_cast<int>(id), static_cast<int>(std::lround(std::min(ratio, kMostRatio) * 10000)));
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it;
+    QImage img = render(entry(id), entry(id).look, std::min(ratio, kMostRatio));
+    cache.insert(key, img);
+    return img;
+}
+
 void trim() {
+    QHash<QPair<int, int>, QImage>& sharp = sharpCache();
+    for (auto it = sharp.begin(); it != sharp.end();) {
+        if (it->isDetached()) it = sharp.erase(it);
+        else ++it;
+    }
     QHash<int, QImage>& cache = art::cache();
     for (auto it = cache.begin(); it != cache.end();) {
         const auto id = static_cast<Art>(it.key());

@@ -51,6 +51,11 @@ enum class Art {
 // A picture that cannot be rendered comes back filled magenta at its size,
 // never null.
 QImage image(Art id);
+// The picture for a screen of devicePixelRatio ratio: above 1 it is rendered
+// at its size times ratio (rounded up) with that devicePixelRatio, so it
+// paints at its logical size in device pixels (ratios above 8 as 8); at 1 or
+// below it is image(id).
+QImage image(Art id, qreal ratio);
 // Lets go of the renderings no one else holds any more (a window built and
 // drawn into its own copies, a closed logo window); a later image() renders
 // them again. The pictures the painters draw again and again stay.

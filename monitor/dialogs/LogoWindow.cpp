@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QFrame::paintEvent(event);
         QPainter p(this);
-        p.drawImage(contentsRect().topLeft(), art::image(art::Art::LogoBanner));
+        p.drawImage(contentsRect().topLeft(), art::image(art::Art::LogoBanner, devicePixelRatioF()));
     }
 };
 

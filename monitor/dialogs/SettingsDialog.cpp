@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
 
 #include "AlarmTimingFrame.h"
 #include "DialogLook.h"
@@ -40,6 +44,35 @@ constexpr std::array<BoxPlace, dialogs::kResetRows> kResetBoxes{{
     {"-12V", 136, 98, 81},
     {"-5V", 136, 118, 81},
 }};
+
+// The width a check box needs to show its whole caption beside its mark.
+int widthToFit(const QCheckBox& box) {
+    QStyleOptionButton opt;
+    opt.initFrom(&box);
+    opt.text = box.text();
+    const QRect room = box.style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, &box);
+    return box.width() - room.width() + box.fontMetrics().horizontalAdvance(box.text());
+}
+
+// With Qt's scaling switched off on a dense screen the style draws larger
+// marks in the same pixels: a column whose captions no longer fit widens,
+// and the column to its right moves over. At 96 dpi both keep their places.
+void fitResetColumns(const std::array<QCheckBox*, dialogs::kResetRows>& boxes, int frameWidth) {
+    constexpr int kRightLeft = 136;
+    int left = 0, right = 0;
+    for (std::size_t r = 0; r < boxes.size(); ++r)
+        (kResetBoxes[r].left < kRightLeft ? left : right) =
+            std::max(kResetBoxes[r].left < kRightLeft ? left : right, widthToFit(*boxes[r]));
+    const int leftWidth = std::max(left, kResetBoxes[0].width);
+    const int rightLeft = std::max(kRightLeft, kResetBoxes[0].left + leftWidth + 2);
+    const int rightWidth = std::max(right, std::min(kResetBoxes.back().width, frameWidth - 4 - rightLeft));
+    if (leftWidth == kResetBoxes[0].width && rightLeft == kRightLeft && rightWidth == kResetBoxes.back().width) return;
+    for (std::size_t r = 0; r < boxes.size(); ++r) {
+        const bool leftColumn = kResetBoxes[r].left < kRightLeft;
+        boxes[r]->setGeometry(leftColumn ? kResetBoxes[r].left : rightLeft, kResetBoxes[r].top,
+                              leftColumn ? leftWidth : rightWidth, boxes[r]->height());
+    }
+}
 
 QLabel* label(QWidget* parent, const char* text, int left, int top) {
     auto* l = new QLabel(QString::fromLatin1(text), parent);
@@ -124,6 +157,7 @@ void SettingsDialog::build() {
         });
         reset_[static_cast<std::size_t>(r)] = box;
     }
+    fitResetColumns(reset_, frame2_->width());
     cmdDefault_ = new QPushButton(QStringLiteral("Reset to Default"), frame2_);
     cmdDefault_->setGeometry(38, 146, 155, 23);
     cmdDefault_->setToolTip(QStringLiteral("Reset Select Warning Thresholds to Default Thresholds"));

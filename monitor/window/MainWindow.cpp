@@ -131,6 +131,7 @@ void MainWindow::buildFrame() {
     for (int p = 0; p < 4; ++p) {
         auto* page = new PictureBox(this, [] { return art::image(art::Art::PageTexture); },
                                     art::size(art::Art::PageTexture));
+        page->setSharpSource([](qreal ratio) { return art::image(art::Art::PageTexture, ratio); });
         page->move(32, 32);
         page->setToolTip(QString::fromLatin1(pageTips[p]));
         pages_[p] = page;
@@ -163,6 +164,7 @@ const QImage& MainWindow::layer() const {
 void MainWindow::releaseArt() {
     art_.reset();
     layer_ = QImage();
+    sharpFrame_.clear();
     activeButton_->setPixmap(QPixmap());
     // PictureBox has no meta-object of its own: findChildren<PictureBox*> would match every widget.
     for (QWidget* child : findChildren<QWidget*>())
@@ -178,8 +180,11 @@ void MainWindow::showActivePage(int page) {
     activeButton_->setVisible(page < 4);
     if (page == 4) return;
     // A hidden window draws its button when it is shown.
-    if (art_ || QWidget::isVisible())
-        activeButton_->setPixmap(QPixmap::fromImage(frameArt().buttonDown[static_cast<std::size_t>(page)]));
+    if (art_ || QWidget::isVisible()) {
+        const qreal ratio = devicePixelRatioF();
+        activeButton_->setPixmap(QPixmap::fromImage(
+            ratio > 1 ? art::image(art::buttonDown(page), ratio) : frameArt().buttonDown[static_cast<std::size_t>(page)]));
+    }
     activeButton_->setGeometry(kButtonLeft, kButtonTops[static_cast<std::size_t>(page)], kButtonSize, kButtonSize);
 }
 
@@ -267,6 +272,9 @@ void MainWindow::startMove(QPoint globalPress) {
 void MainWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRegion(event->region() & mask());  // Wayland paints what the shape leaves out
+    if (const qreal ratio = devicePixelRatioF(); ratio > 1)
+        return sharpFrame_.paint(p, frameLayer(), frameArt().background,
+                                 [](qreal r) { return art::image(art::Art::Panel, r); }, ratio);
     p.drawImage(0, 0, frameLayer());
 }
 

@@ -7,6 +7,7 @@
 
 #include "Controls.h"
 #include "PictureBox.h"
+#include "SharpLayer.h"
 #include "WindowMover.h"
 #include "pages/FanPage.h"
 #include "pages/PageParts.h"
@@ -188,6 +189,8 @@ private:
 
     mutable std::unique_ptr<FrameArt> art_;
     mutable QImage layer_;
+    // The frame at device pixels on a screen of a ratio above 1.
+    SharpLayer sharpFrame_;
     QImage btnTmp_, ovalTmp_;
     bool ovalPressed_ = false;
     int ovalLeft_ = 518;

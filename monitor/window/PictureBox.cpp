@@ -41,6 +41,8 @@ PictureBox::PictureBox(QWidget* parent, Source source, QSize size) : QWidget(par
 void PictureBox::setBackground(const QImage& background) {
     source_ = nullptr;
     whole_ = nullptr;
+    sharp_ = nullptr;
+    sharpLayer_.clear();
     take(background);
     if (!background_.isNull()) resize(background_.size());
     update();
@@ -66,6 +68,7 @@ void PictureBox::draw(const Drawing& now, Drawing whole) {
 }
 
 void PictureBox::release() {
+    sharpLayer_.clear();
     if (!source_) return;
     background_ = QImage();
     image_ = QImage();
@@ -93,6 +96,12 @@ const QImage& PictureBox::image() const {
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRegion(event->region());
+    const qreal ratio = devicePixelRatioF();
+    if (ratio > 1 && sharp_) {
+        const QImage& picture = image();
+        sharpLayer_.paint(p, picture, background_, sharp_, ratio);
+        return;
+    }
     p.drawImage(0, 0, image());
 }
 

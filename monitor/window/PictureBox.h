@@ -13,6 +13,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "SharpLayer.h"
+
 #include <functional>
 #include <utility>
 
@@ -49,6 +51,8 @@ public:
     using PointHandler = std::function<void(Qt::MouseButton button, QPointF pos)>;
     using Source = std::function<QImage()>;
     using Drawing = std::function<void(QImage&)>;
+    // The background rendered for a devicePixelRatio above 1.
+    using SharpSource = std::function<QImage(qreal ratio)>;
 
     explicit PictureBox(QWidget* parent, const QImage& background = {});
     // The background is rendered by source when first needed; the box takes
@@ -62,6 +66,10 @@ public:
     // from the background when it comes back after release().
     void draw(const Drawing& now, Drawing whole);
     void draw(const Drawing& drawing) { draw(drawing, drawing); }
+    // On a screen of more than one device pixel per pixel the background is
+    // painted from sharp's rendering, with what was drawn over it on top;
+    // image() stays in logical pixels either way.
+    void setSharpSource(SharpSource sharp) { sharp_ = std::move(sharp); }
     // Lets go of the pictures of a box built from a source.
     void release();
     [[nodiscard]] bool holdsPicture() const { return !image_.isNull(); }
@@ -93,6 +101,8 @@ private:
     Source source_;
     Drawing whole_;
     ClickWatch click_;
+    SharpSource sharp_;
+    SharpLayer sharpLayer_;
     mutable QImage background_;
     mutable QImage image_;
 };

@@ -80,19 +80,27 @@ e2e_require() {
 # other runs choosing at the same time), openbox and trayer on it, as a
 # user's desktop has them ("notray": a desktop without a tray, until
 # e2e_start_tray_host). -noreset: a server that resets when its last client
-# leaves refuses the next one for a moment.
+# leaves refuses the next one for a moment (and would forget Xft.dpi).
+# E2E_SCREEN sets the screen (by default 1024x768x24); E2E_DPI a desktop of
+# that density, as its settings give it: the server's -dpi and Xft.dpi.
 e2e_start_display() {
     local fifo="$E2E_TMP/displayfd" n=""
     # A run without a session bus of its own has none: otherwise every client
     # would start a bus of its own through the display (D-Bus autolaunch).
     export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
+    local dpi=()
+    [ -n "${E2E_DPI:-}" ] && dpi=(-dpi "$E2E_DPI")
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" "${dpi[@]}" -nolisten tcp -noreset \
+        3>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     read -r -t 20 n <"$fifo" || true
     [ -n "$n" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$n"
     e2e_wait 10 xdotool getdisplaygeometry || e2e_fail "display $DISPLAY does not answer"
+    if [ -n "${E2E_DPI:-}" ]; then
+        echo "Xft.dpi: $E2E_DPI" | xrdb -merge || e2e_fail "xrdb did not take Xft.dpi"
+    fi
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     # The manager is in charge once it names its check window on the root.

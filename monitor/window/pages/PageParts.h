@@ -52,7 +52,9 @@ inline constexpr std::array<const char*, 2> kNoTemperatureSensorTips{
 
 // A picture box of a piece of artwork, rendered when it is first shown.
 inline PictureBox* artBox(QWidget* parent, art::Art id) {
-    return new PictureBox(parent, [id] { return art::image(id); }, art::size(id));
+    auto* box = new PictureBox(parent, [id] { return art::image(id); }, art::size(id));
+    box->setSharpSource([id](qreal ratio) { return art::image(id, ratio); });
+    return box;
 }
 
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
