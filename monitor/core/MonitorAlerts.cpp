@@ -2,11 +2,9 @@
 #include "Monitor.h"
 
 #include "Texts.h"
+#include "TrayReadout.h"
 
 namespace velmon {
-namespace {
-
-}  // namespace
 
 // ---- Alerts ----------------------------------------------------------------------
 
@@ -42,6 +40,8 @@ void Monitor::tmrWarnTick() {
     if (!extras_.empty() && alertExtras(!warned_)) warned_ = true;
     if (warned_) {
         setTrayTip(tray_, kTipWarning);
+        tray_.readout.detail = trayDetail(alarms_, readings_, thresholds_, health_, extras_, defaults_.ownScales);
+        tray_.readout.warning = true;
     } else {
         tray_.hIcon = quietImage();
         setTrayTip(tray_, quietTip());
@@ -66,6 +66,8 @@ void setTrayTip(TrayIconRecord& record, const std::string& text) {
     const std::size_t n = text.size() < record.szTip.size() - 1 ? text.size() : record.szTip.size() - 1;
     for (std::size_t i = 0; i < n; ++i) record.szTip[i] = text[i];
     record.szTip[n] = '\0';
+    record.readout.detail.clear();
+    record.readout.warning = false;
 }
 
 std::string trayTip(const TrayIconRecord& record) { return trimAtNull(record.szTip.data(), record.szTip.size()); }

@@ -19,6 +19,12 @@ QString trayTip(const TrayIconRecord& record) {
     return QString::fromLatin1(begin, length);
 }
 
+QString trayToolTip(const TrayIconRecord& record) {
+    QString tip = trayTip(record);
+    if (!record.readout.detail.empty()) tip += QLatin1Char('\n') + QString::fromStdString(record.readout.detail);
+    return tip;
+}
+
 std::uint32_t trayMessageFor(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger: return 513;      // left button down
@@ -64,7 +70,7 @@ void TrayIcon::apply(const TrayIconRecord& record) {
     const auto index = static_cast<std::size_t>(record.hIcon);
     image_ = index < images_.size() ? record.hIcon : TrayImage::Normal;
     icon_.setIcon(images_[static_cast<std::size_t>(image_)]);
-    icon_.setToolTip(trayTip(record));
+    icon_.setToolTip(trayToolTip(record));
 }
 
 // Qt shows the icon as a StatusNotifierItem exactly when a watcher with a

@@ -20,6 +20,8 @@ namespace velmon::window {
 
 // The tooltip text of a record: szTip up to its first NUL.
 QString trayTip(const TrayIconRecord& record);
+// What the tooltip shows: that text, then the lines of what is in warning.
+QString trayToolTip(const TrayIconRecord& record);
 
 // The mouse message number the core expects for a tray activation (0: none).
 std::uint32_t trayMessageFor(QSystemTrayIcon::ActivationReason reason);

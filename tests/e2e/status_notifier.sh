@@ -123,7 +123,8 @@ e2e_wait 10 tooltip_is "System is in normal state" || e2e_fail "On again: $(prop
 echo "ok: the exported menu's Off works while the window is shown, and hides it"
 
 write_readings 0
-e2e_wait 20 tooltip_is "System is in warning state" || e2e_fail "warning tooltip: $(prop ToolTip)"
+# The system's sentence, and under it what is in warning with its reading.
+e2e_wait 20 tooltip_is "System is in warning state\nCPU Fan 0 RPM" || e2e_fail "warning tooltip: $(prop ToolTip)"
 # The image flips every 700 ms while the warning lasts.
 seen="$E2E_TMP/pixmaps"
 for _ in $(seq 12); do pixmap >>"$seen"; sleep 0.25; done

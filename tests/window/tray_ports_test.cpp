@@ -58,6 +58,18 @@ TEST(TrayIcon, AddModifyRemoveFollowTheRecord) {
     EXPECT_FALSE(tray.isShown());
 }
 
+TEST(TrayIcon, TheTipNamesWhatIsInWarningUnderTheSystemsSentence) {
+    window::TrayIcon tray;
+    tray.add(recordWith("System is in normal state", TrayImage::Normal));
+    auto warning = recordWith("System is in warning state", TrayImage::Alert);
+    warning.readout.detail = "CPU Fan 0 RPM\nGPU edge 104 °C";
+    tray.modify(warning);
+    EXPECT_EQ(tray.toolTip(), QString::fromUtf8("System is in warning state\nCPU Fan 0 RPM\nGPU edge 104 °C"));
+    EXPECT_EQ(tray.icon()->toolTip(), tray.toolTip());
+    tray.modify(recordWith("System is in normal state", TrayImage::Normal));
+    EXPECT_EQ(tray.toolTip(), "System is in normal state");
+}
+
 TEST(TrayIcon, MenuHoldsOnOffAndExitWithTheirChecks) {
     window::TrayIcon tray;
     const auto actions = tray.menu()->actions();
