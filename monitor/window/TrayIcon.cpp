@@ -40,6 +40,10 @@ TrayIcon::TrayIcon() {
     images_[1] = QIcon(QPixmap::fromImage(art::image(art::Art::TrayAlert)));
     images_[2] = QIcon(QPixmap::fromImage(art::image(art::Art::TrayOff)));
     images_[3] = QIcon(QPixmap::fromImage(art::image(art::Art::TrayUnwatched)));
+    // What the left click does, in bold, for trays that take every click as the menu's.
+    show_ = menu_.addAction(QStringLiteral("Show Monitor"));
+    menu_.setDefaultAction(show_);
+    menu_.addSeparator();
     on_ = menu_.addAction(QStringLiteral("On"));
     on_->setCheckable(true);
     on_->setChecked(true);
@@ -92,6 +96,7 @@ void TrayIcon::exportMenu() {
     QObject::connect(&menu_, &QMenu::aboutToShow, this, [this] {
         const bool allowed = inPopup_ || !menuAllowed_ || menuAllowed_();
         for (QAction* a : {on_, off_, offForHour_, acknowledge_, warnings_, history_, clearHistory_, exit_}) a->setEnabled(allowed);
+        show_->setEnabled(allowed && checkedOn_);
     });
     QObject::connect(&menu_, &QMenu::triggered, this, [this](QAction* action) {
         if (inPopup_) return;  // popupMenu() runs the command itself
@@ -104,7 +109,8 @@ void TrayIcon::exportMenu() {
 
 void TrayIcon::chosen(QAction* action) {
     if (!events_) return;
-    if (action == on_) events_->menuOn();
+    if (action == show_) events_->menuShowMonitor();
+    else if (action == on_) events_->menuOn();
     else if (action == off_) events_->menuOff();
     else if (action == offForHour_) events_->menuOffForHour();
     else if (action == acknowledge_) events_->menuAcknowledge();
@@ -152,6 +158,8 @@ void TrayIcon::setMenuChecks(bool on, bool off) {
     checkedOff_ = off;
     on_->setChecked(on);
     off_->setChecked(off);
+    // While Off a click opens nothing, and neither does this.
+    show_->setEnabled(on);
 }
 
 }  // namespace velmon::window

@@ -1,7 +1,7 @@
 // The tray icon of the hidden tray window: QSystemTrayIcon driven by the
 // record and the add / modify / delete operations the core uses, and the
-// popup menu "On", "Off", "Off for 1 hour", "Acknowledge", "Warnings",
-// "History", "Clear history", "Exit".
+// popup menu "Show Monitor", "On", "Off", "Off for 1 hour", "Acknowledge",
+// "Warnings", "History", "Clear history", "Exit".
 #pragma once
 
 #include "Ports.h"
@@ -67,6 +67,7 @@ private:
     TrayImage image_ = TrayImage::Normal;
     bool shown_ = false;
     QMenu menu_;
+    QAction* show_ = nullptr;
     QAction* on_ = nullptr;
     QAction* off_ = nullptr;
     QAction* offForHour_ = nullptr;

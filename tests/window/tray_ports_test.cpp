@@ -73,22 +73,29 @@ TEST(TrayIcon, TheTipNamesWhatIsInWarningUnderTheSystemsSentence) {
 TEST(TrayIcon, MenuHoldsOnOffAndExitWithTheirChecks) {
     window::TrayIcon tray;
     const auto actions = tray.menu()->actions();
-    ASSERT_EQ(actions.size(), 10);
-    EXPECT_EQ(actions[0]->text(), "On");
-    EXPECT_EQ(actions[1]->text(), "Off");
-    EXPECT_EQ(actions[2]->text(), "Off for 1 hour");
-    EXPECT_TRUE(actions[3]->isSeparator());
-    EXPECT_EQ(actions[4]->text(), "Acknowledge");
-    EXPECT_EQ(actions[5]->text(), "Warnings");
-    EXPECT_EQ(actions[6]->text(), "History");
-    EXPECT_EQ(actions[7]->text(), "Clear history");
-    EXPECT_TRUE(actions[8]->isSeparator());
-    EXPECT_EQ(actions[9]->text(), "Exit");
-    EXPECT_TRUE(actions[0]->isChecked());
-    EXPECT_FALSE(actions[1]->isChecked());
+    ASSERT_EQ(actions.size(), 12);
+    EXPECT_EQ(actions[0]->text(), "Show Monitor");
+    EXPECT_EQ(tray.menu()->defaultAction(), actions[0]);
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_EQ(actions[2]->text(), "On");
+    EXPECT_EQ(actions[3]->text(), "Off");
+    EXPECT_EQ(actions[4]->text(), "Off for 1 hour");
+    EXPECT_TRUE(actions[5]->isSeparator());
+    EXPECT_EQ(actions[6]->text(), "Acknowledge");
+    EXPECT_EQ(actions[7]->text(), "Warnings");
+    EXPECT_EQ(actions[8]->text(), "History");
+    EXPECT_EQ(actions[9]->text(), "Clear history");
+    EXPECT_TRUE(actions[10]->isSeparator());
+    EXPECT_EQ(actions[11]->text(), "Exit");
+    EXPECT_TRUE(actions[2]->isChecked());
+    EXPECT_FALSE(actions[3]->isChecked());
+    EXPECT_TRUE(actions[0]->isEnabled());
     tray.setMenuChecks(false, true);
-    EXPECT_FALSE(actions[0]->isChecked());
-    EXPECT_TRUE(actions[1]->isChecked());
+    EXPECT_FALSE(actions[2]->isChecked());
+    EXPECT_TRUE(actions[3]->isChecked());
+    EXPECT_FALSE(actions[0]->isEnabled()) << "while Off the window does not open";
+    tray.setMenuChecks(true, false);
+    EXPECT_TRUE(actions[0]->isEnabled());
 }
 
 TEST(Prompter, AnswersFromTheEnvironment) {
