@@ -129,6 +129,7 @@ void Monitor::tmrMonitorTick() {
         counters_.volt = 0;
     }
     flushUnwatched();
+    refreshTrayDigits();
     news_.ticked();
 }
 

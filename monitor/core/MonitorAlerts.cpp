@@ -61,6 +61,27 @@ void Monitor::acknowledge() {
 
 // ---- Tray record ---------------------------------------------------------------
 
+void Monitor::setTrayDigits(const TrayDigitsChoice& choice) {
+    if (choice == digits_) return;
+    digits_ = choice;
+    digitsUnnamedSaid_ = false;
+    refreshTrayDigits();
+}
+
+void Monitor::refreshTrayDigits() {
+    if (!loaded_ || (digits_.mode == TrayDigitsChoice::Mode::Off && tray_.readout.digits.empty())) return;
+    bool named = false;
+    std::string digits = velmon::trayDigits(digits_, {watch_, readings_, health_, extras_}, &named);
+    if (digits_.mode == TrayDigitsChoice::Mode::Channel && !named && !digitsUnnamedSaid_) {
+        digitsUnnamedSaid_ = true;
+        ports_.settings.note("velmon: Digits=" + digits_.channel +
+                             " in [Tray] names no temperature of this machine; the tray icon shows the hottest");
+    }
+    if (digits == tray_.readout.digits) return;
+    tray_.readout.digits = std::move(digits);
+    ports_.tray.modify(tray_);
+}
+
 void setTrayTip(TrayIconRecord& record, const std::string& text) {
     record.szTip.fill(' ');
     const std::size_t n = text.size() < record.szTip.size() - 1 ? text.size() : record.szTip.size() - 1;

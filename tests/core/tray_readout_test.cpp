@@ -7,7 +7,13 @@
 #include <cstring>
 #include <functional>
 
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
 #include "Fakes.h"
+#include "IniSettingsBackend.h"
 #include "TrayReadout.h"
 
 namespace velmon::test {
@@ -93,7 +99,7 @@ TEST(TrayTip, TheBoardsRecordIsTheSystemsAndTheNormalStateHasNoLines) {
     ASSERT_EQ(r.tray.calls.back().op, 'm');
     const TrayIconRecord& warned = r.tray.calls.back().record;
     EXPECT_EQ(warned.szTip, systemTip(kTipWarning));
-    EXPECT_EQ(warned.hIcon, TrayImage::Alert);  // the Part's flip is untouched
+    EXPECT_EQ(warned.hIcon, TrayImage::Alert);  // the icon's flip is untouched
     EXPECT_EQ(warned.readout.detail, "CPU Fan 0 RPM");
     EXPECT_TRUE(warned.readout.digits.empty()) << "no digits unless asked for";
 
@@ -242,6 +248,72 @@ TEST(TrayDigits, AChosenChannelByNameOrIdAndANameThatIsNone) {
     // A name that is no temperature here: the hottest, and the caller hears it.
     EXPECT_EQ(r.digits({M::Channel, "CPU Fan"}, &named), "52");
     EXPECT_FALSE(named);
+}
+
+TEST(TrayDigits, TheMonitorPutsTheChosenTemperatureInTheRecordAfterEachReading) {
+    using M = TrayDigitsChoice::Mode;
+    Rig r;
+    r.monitor.setTrayDigits({M::Hottest, {}});
+    EXPECT_TRUE(r.tray.calls.empty()) << "nothing is shown before the first reading";
+    r.monitor.load();
+    ASSERT_FALSE(r.tray.calls.empty());
+    EXPECT_EQ(r.tray.calls.back().record.readout.digits, "45");
+    EXPECT_EQ(r.tray.calls.back().record.hIcon, TrayImage::Normal);
+
+    const auto calls = r.tray.calls.size();
+    r.tick(5);  // the same readings: the tray hears nothing
+    EXPECT_EQ(r.tray.calls.size(), calls);
+    r.sensor[SensorChannel::MbTemp] = 47;
+    r.sensor[SensorChannel::CpuTemp] = 44;
+    r.tick(5);
+    EXPECT_EQ(r.tray.calls.back().record.readout.digits, "47");
+
+    // In warning the digits stay and the warning is marked; the flip goes on.
+    r.sensor[SensorChannel::CpuTemp] = 99;
+    r.tick(5);
+    r.monitor.tmrWarnTick();
+    const TrayIconRecord& warned = r.tray.calls.back().record;
+    EXPECT_EQ(warned.readout.digits, "99");
+    EXPECT_TRUE(warned.readout.warning);
+    EXPECT_EQ(warned.hIcon, TrayImage::Alert);
+    EXPECT_EQ(trayTip(warned), kTipWarning);
+
+    r.monitor.setTrayDigits({});
+    EXPECT_EQ(r.tray.calls.back().record.readout.digits, "") << "switched off at once";
+    const auto off = r.tray.calls.size();
+    r.tick(5);
+    EXPECT_EQ(r.tray.calls.size(), off);
+}
+
+TEST(TrayDigits, ANameThatIsNoTemperatureIsSaidOnceAndTheHottestShows) {
+    Rig r;
+    r.monitor.load();
+    r.monitor.setTrayDigits(parseTrayDigits("GPU edge"));  // the board has no GPU
+    EXPECT_EQ(r.monitor.trayRecord().readout.digits, "45");
+    r.tick(5);
+    r.tick(5);
+    ASSERT_EQ(r.settings.notes.size(), 1U);
+    EXPECT_NE(r.settings.notes[0].find("Digits=GPU edge"), std::string::npos) << r.settings.notes[0];
+    r.monitor.setTrayDigits(parseTrayDigits("cpu temperature"));
+    EXPECT_EQ(r.settings.notes.size(), 1U);
+    EXPECT_EQ(r.monitor.trayRecord().readout.digits, "45");
+}
+
+// The menu's choice goes to its own group of the settings file; the monitor's
+// group and an edit made meanwhile stay.
+TEST(TrayDigits, TheChoiceIsStoredInTheTrayGroup) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/Velmon.ini";
+    std::ofstream(path) << "[ZORVMonitor]\nCPUFan=2000\n";
+    IniSettingsBackend settings(path);
+    EXPECT_EQ(settings.readFrom("Tray", "Digits"), std::nullopt);
+    settings.writeTo("Tray", "Digits", trayDigitsText({TrayDigitsChoice::Mode::Hottest, {}}));
+    settings.write("CPUTemp", "70");
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    EXPECT_EQ(text.str(), "[ZORVMonitor]\nCPUFan=2000\nCPUTemp=70\n\n[Tray]\nDigits=hottest\n");
+    IniSettingsBackend again(path);
+    EXPECT_EQ(parseTrayDigits(again.readFrom("Tray", "Digits").value_or("")).mode, TrayDigitsChoice::Mode::Hottest);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 # its tooltip and image follow the monitor's state, Activate opens the main
 # window (the left click), the exported menu and ContextMenu's popup offer
 # "Show Monitor", "On", "Off", "Off for 1 hour", "Acknowledge", "Warnings",
-# "History", "Clear history", "Exit" and the chosen command runs, with the
-# window shown too.
+# "History", "Clear history", "Temperature in Icon", "Exit" and the chosen
+# command runs, with the window shown too.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ -z "${E2E_PRIVATE_BUS:-}" ]; then
@@ -67,7 +67,7 @@ menu_id() { grep -oE "\(([0-9]+), \{[^}]*'label': <'$1'>" <<<"$layout" | grep -o
 for label in On Off Exit; do
     [ -n "$(menu_id "$label")" ] || e2e_fail "no \"$label\" in the menu: $layout"
 done
-[ "$(grep -oE "'label': <'[^']*'>" <<<"$layout" | cut -d"'" -f4 | tr '\n' ' ')" = "Show Monitor On Off Off for 1 hour Acknowledge Warnings History Clear history Exit " ] \
+[ "$(grep -oE "'label': <'[^']*'>" <<<"$layout" | cut -d"'" -f4 | tr '\n' ' ')" = "Show Monitor On Off Off for 1 hour Acknowledge Warnings History Clear history Temperature in Icon Exit " ] \
     || e2e_fail "menu items: $layout"
 click() {
     menu_call AboutToShow 0 >/dev/null

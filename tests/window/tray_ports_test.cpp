@@ -73,7 +73,7 @@ TEST(TrayIcon, TheTipNamesWhatIsInWarningUnderTheSystemsSentence) {
 TEST(TrayIcon, MenuHoldsOnOffAndExitWithTheirChecks) {
     window::TrayIcon tray;
     const auto actions = tray.menu()->actions();
-    ASSERT_EQ(actions.size(), 12);
+    ASSERT_EQ(actions.size(), 13);
     EXPECT_EQ(actions[0]->text(), "Show Monitor");
     EXPECT_EQ(tray.menu()->defaultAction(), actions[0]);
     EXPECT_TRUE(actions[1]->isSeparator());
@@ -85,8 +85,11 @@ TEST(TrayIcon, MenuHoldsOnOffAndExitWithTheirChecks) {
     EXPECT_EQ(actions[7]->text(), "Warnings");
     EXPECT_EQ(actions[8]->text(), "History");
     EXPECT_EQ(actions[9]->text(), "Clear history");
-    EXPECT_TRUE(actions[10]->isSeparator());
-    EXPECT_EQ(actions[11]->text(), "Exit");
+    EXPECT_EQ(actions[10]->text(), "Temperature in Icon");
+    EXPECT_TRUE(actions[10]->isCheckable());
+    EXPECT_FALSE(actions[10]->isChecked()) << "off unless the settings say otherwise";
+    EXPECT_TRUE(actions[11]->isSeparator());
+    EXPECT_EQ(actions[12]->text(), "Exit");
     EXPECT_TRUE(actions[2]->isChecked());
     EXPECT_FALSE(actions[3]->isChecked());
     EXPECT_TRUE(actions[0]->isEnabled());
@@ -96,6 +99,8 @@ TEST(TrayIcon, MenuHoldsOnOffAndExitWithTheirChecks) {
     EXPECT_FALSE(actions[0]->isEnabled()) << "while Off the window does not open";
     tray.setMenuChecks(true, false);
     EXPECT_TRUE(actions[0]->isEnabled());
+    tray.setDigitsChecked(true);
+    EXPECT_TRUE(actions[10]->isChecked());
 }
 
 TEST(Prompter, AnswersFromTheEnvironment) {
