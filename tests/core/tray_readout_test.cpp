@@ -180,6 +180,8 @@ TEST(TrayDigits, TheSettingsWords) {
         {"none", {}},
         {"hottest", {M::Hottest, {}}},
         {" Hottest\r", {M::Hottest, {}}},
+        {" \r", {}},
+        {"\tGPU edge \r\n", {M::Channel, "GPU edge"}},
         {"GPU edge", {M::Channel, "GPU edge"}},
         {"amdgpu-pci-0300/temp1", {M::Channel, "amdgpu-pci-0300/temp1"}},
     };
