@@ -40,7 +40,7 @@ void Monitor::tmrWarnTick() {
     if (!extras_.empty() && alertExtras(!warned_)) warned_ = true;
     if (warned_) {
         setTrayTip(tray_, kTipWarning);
-        tray_.readout.detail = trayDetail(alarms_, readings_, thresholds_, health_, extras_, defaults_.ownScales);
+        trayDetail(tray_.readout.detail, alarms_, readings_, thresholds_, health_, extras_, defaults_.ownScales);
         tray_.readout.warning = true;
     } else {
         tray_.hIcon = quietImage();

@@ -60,6 +60,14 @@ std::string trayLine(SensorChannel channel, const ChannelReadings& readings, con
 std::string trayDetail(const AlarmState& alarms, const ChannelReadings& readings, const WarningThresholds& thresholds,
                        const SensorHealth& health, const ExtraChannels& extras, bool fineVolts) {
     std::string out;
+    trayDetail(out, alarms, readings, thresholds, health, extras, fineVolts);
+    return out;
+}
+
+void trayDetail(std::string& out, const AlarmState& alarms, const ChannelReadings& readings,
+                const WarningThresholds& thresholds, const SensorHealth& health, const ExtraChannels& extras,
+                bool fineVolts) {
+    out.clear();
     int lines = 0, more = 0;
     const auto add = [&](const std::string& line) {
         if (lines == kTrayLines) {
@@ -80,7 +88,6 @@ std::string trayDetail(const AlarmState& alarms, const ChannelReadings& readings
         if (e.state.alarm) add(e.name() + " " + extraValueText(e));
     }
     if (more > 0) out += "\nand " + std::to_string(more) + " more";
-    return out;
 }
 
 TrayDigitsChoice parseTrayDigits(std::string_view text) {

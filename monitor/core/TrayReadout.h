@@ -27,6 +27,12 @@ std::string trayLine(SensorChannel channel, const ChannelReadings& readings, con
 inline constexpr int kTrayLines = 8;
 std::string trayDetail(const AlarmState& alarms, const ChannelReadings& readings, const WarningThresholds& thresholds,
                        const SensorHealth& health, const ExtraChannels& extras, bool fineVolts);
+// The same into out, whose room is kept from tick to tick.
+void trayDetail(std::string& out, const AlarmState& alarms, const ChannelReadings& readings,
+                const WarningThresholds& thresholds, const SensorHealth& health, const ExtraChannels& extras,
+                bool fineVolts);
+// Room for the most the tip holds: kTrayLines lines of a long name and its reading.
+inline constexpr std::size_t kTrayDetailRoom = 1024;
 
 // Which temperature the icon shows: none (the system's images), the hottest
 // watched one, or one the user named.
