@@ -34,7 +34,7 @@ public:
 private:
     static bool same(const TrayIconRecord& a, const TrayIconRecord& b) {
         return a.cbSize == b.cbSize && a.hWnd == b.hWnd && a.uID == b.uID && a.uFlags == b.uFlags &&
-               a.uCallbackMessage == b.uCallbackMessage && a.hIcon == b.hIcon && a.szTip == b.szTip;
+               a.uCallbackMessage == b.uCallbackMessage && a.hIcon == b.hIcon && a.szTip == b.szTip && a.readout == b.readout;
     }
 
     TrayPort& inner_;

@@ -11,6 +11,7 @@
 #include "SignalBridge.h"
 #include "SummaryDump.h"
 #include "TrayChanges.h"
+#include "TrayDigitsSetting.h"
 
 #include "AlarmNotice.h"
 #include "ConfigWatch.h"
@@ -288,6 +289,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     taskbar.setOnShelf([&warningRecorder](std::optional<WallTime> until) { warningRecorder.offUntil(until); });
     dialogs.setWarningSource([&warningLog] { return warningLog.recent(200); }, warningLog.path());
     tray.setOnWarnings([&dialogs] { dialogs.launcher().showWarnings(); });
+    app::startTrayDigits(settings, core, tray);
     taskbar.setMainWindowLayout([&mainWindow](Monitor& m) {
         const auto& fitted = m.fanConfiguration().fitted;
         mainWindow.layOut({fitted[0], fitted[1], fitted[2]}, m.dpiFactor());

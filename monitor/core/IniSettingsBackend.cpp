@@ -134,9 +134,11 @@ std::optional<std::string> IniSettingsBackend::readFrom(const std::string& group
     return text_.value(group, key);
 }
 
-void IniSettingsBackend::write(const std::string& key, const std::string& value) {
-    if (!text_.set(group_, key, value)) return;
-    pending_.push_back({group_, {key, value}});
+void IniSettingsBackend::write(const std::string& key, const std::string& value) { writeTo(group_, key, value); }
+
+void IniSettingsBackend::writeTo(const std::string& group, const std::string& key, const std::string& value) {
+    if (!text_.set(group, key, value)) return;
+    pending_.push_back({group, {key, value}});
     if (!saveLater_) {
         save();
         return;

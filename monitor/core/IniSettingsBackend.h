@@ -38,6 +38,8 @@ public:
     void write(const std::string& key, const std::string& value) override;
     // A value of another group of the same file (Export's TextfileDirectory).
     std::optional<std::string> readFrom(const std::string& group, const std::string& key);
+    // A value into another group, saved as write() saves ([Tray] Digits).
+    void writeTo(const std::string& group, const std::string& key, const std::string& value);
     // Said through the report, as the file's damage is.
     void note(const std::string& line) override { say(line); }
 

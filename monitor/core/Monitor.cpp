@@ -24,6 +24,8 @@ ControlRef summaryLabelOf(SensorChannel channel) {
 
 Monitor::Monitor(Ports ports) : ports_(ports), store_(ports.settings) {
     setTrayTip(tray_, kTipNormal);
+    // The warning's lines are written into this room: no allocation per alert tick.
+    tray_.readout.detail.reserve(kTrayDetailRoom);
     extras_.setOnChanged([this](int channel) { extraChanged(channel); });
 }
 
@@ -129,6 +131,7 @@ void Monitor::tmrMonitorTick() {
         counters_.volt = 0;
     }
     flushUnwatched();
+    refreshTrayDigits();
     news_.ticked();
 }
 

@@ -14,6 +14,7 @@
 #include "Ports.h"
 #include "SensorHealth.h"
 #include "SettingsStore.h"
+#include "TrayReadout.h"
 #include "WarningRules.h"
 
 namespace velmon {
@@ -112,6 +113,11 @@ public:
     MonitorNews& news() { return news_; }
     // RefreshTrayIcon: flips TrayIconIndex and the record's image.
     void refreshTrayIcon();
+    // The temperature the tray icon carries as digits, from the next reading
+    // on (now, once loaded). A name that is no temperature here is said once
+    // through the settings' notes, and the hottest shows instead.
+    void setTrayDigits(const TrayDigitsChoice& choice);
+    [[nodiscard]] const TrayDigitsChoice& trayDigits() const { return digits_; }
     // The three fans' check box states as the core last set or saw them.
     [[nodiscard]] bool fanChecked(int fan) const { return checked_[static_cast<std::size_t>(fan)]; }
 
@@ -224,6 +230,8 @@ private:
     void showNoReading(SensorChannel channel);
     [[nodiscard]] Unwatched unwatchedNow();
     void sayLost(SensorChannel channel);
+    // The record's digits after a reading; the tray hears a change.
+    void refreshTrayDigits();
     void sayBack(SensorChannel channel);
     // Says what sayLost and sayBack noted since the last time.
     void flushUnwatched();
@@ -298,6 +306,8 @@ private:
     std::array<int, kFanCount> fanScale_{10000, 10000, 10000};  // as last sent to the view
     std::array<int, kTempCount> tempStep_{1, 1};
     std::array<std::string, kVoltCount> fineShown_{};
+    TrayDigitsChoice digits_;
+    bool digitsUnnamedSaid_ = false;
 };
 
 // The page label and Summary label that blink for a channel.

@@ -2,11 +2,9 @@
 #include "Monitor.h"
 
 #include "Texts.h"
+#include "TrayReadout.h"
 
 namespace velmon {
-namespace {
-
-}  // namespace
 
 // ---- Alerts ----------------------------------------------------------------------
 
@@ -42,6 +40,8 @@ void Monitor::tmrWarnTick() {
     if (!extras_.empty() && alertExtras(!warned_)) warned_ = true;
     if (warned_) {
         setTrayTip(tray_, kTipWarning);
+        trayDetail(tray_.readout.detail, alarms_, readings_, thresholds_, health_, extras_, defaults_.ownScales);
+        tray_.readout.warning = true;
     } else {
         tray_.hIcon = quietImage();
         setTrayTip(tray_, quietTip());
@@ -61,11 +61,34 @@ void Monitor::acknowledge() {
 
 // ---- Tray record ---------------------------------------------------------------
 
+void Monitor::setTrayDigits(const TrayDigitsChoice& choice) {
+    if (choice == digits_) return;
+    digits_ = choice;
+    digitsUnnamedSaid_ = false;
+    refreshTrayDigits();
+}
+
+void Monitor::refreshTrayDigits() {
+    if (!loaded_ || (digits_.mode == TrayDigitsChoice::Mode::Off && tray_.readout.digits.empty())) return;
+    bool named = false;
+    std::string digits = velmon::trayDigits(digits_, {watch_, readings_, health_, extras_}, &named);
+    if (digits_.mode == TrayDigitsChoice::Mode::Channel && !named && !digitsUnnamedSaid_) {
+        digitsUnnamedSaid_ = true;
+        ports_.settings.note("velmon: Digits=" + digits_.channel +
+                             " in [Tray] names no temperature of this machine; the tray icon shows the hottest");
+    }
+    if (digits == tray_.readout.digits) return;
+    tray_.readout.digits = std::move(digits);
+    ports_.tray.modify(tray_);
+}
+
 void setTrayTip(TrayIconRecord& record, const std::string& text) {
     record.szTip.fill(' ');
     const std::size_t n = text.size() < record.szTip.size() - 1 ? text.size() : record.szTip.size() - 1;
     for (std::size_t i = 0; i < n; ++i) record.szTip[i] = text[i];
     record.szTip[n] = '\0';
+    record.readout.detail.clear();
+    record.readout.warning = false;
 }
 
 std::string trayTip(const TrayIconRecord& record) { return trimAtNull(record.szTip.data(), record.szTip.size()); }

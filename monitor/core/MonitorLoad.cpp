@@ -116,6 +116,7 @@ void Monitor::load() {
     loaded_ = true;
     unwatchedPending_ = true;
     flushUnwatched();
+    refreshTrayDigits();
     ports_.tmrMonitor.setEnabled(true);
 }
 

@@ -162,6 +162,16 @@ public:
 // picIcon items 0, 1, 2; then the normal image with a mark: a channel not watched.
 enum class TrayImage { Normal = 0, Alert = 1, Off = 2, Unwatched = 3 };
 
+// What today's trays show beside the record's own fields: the lines under
+// the tip and the temperature the icon may carry. Setting a tip clears the
+// lines and the warning, so they stand only where the warning state puts them.
+struct TrayReadout {
+    std::string detail;    // one line per channel in warning, with its reading; UTF-8
+    std::string digits;    // "47", "104", "--"; empty: the record's image alone
+    bool warning = false;  // the digits are drawn as a warning
+    bool operator==(const TrayReadout&) const = default;
+};
+
 struct TrayIconRecord {
     std::uint32_t cbSize = 88;
     std::uint32_t hWnd = 0;
@@ -170,6 +180,7 @@ struct TrayIconRecord {
     std::uint32_t uCallbackMessage = 512;
     TrayImage hIcon = TrayImage::Normal;
     std::array<char, 64> szTip{};  // text, a NUL, then blanks to the end
+    TrayReadout readout;
 };
 
 class TrayPort {
@@ -350,6 +361,8 @@ public:
     virtual void menuExit() = 0;
     virtual void menuOffForHour() {}
     virtual void menuAcknowledge() {}
+    // "Show Monitor": the main window, as the left click opens it.
+    virtual void menuShowMonitor() {}
     virtual void queryUnload() = 0;  // the session ends: remove the icon (and save)
 };
 

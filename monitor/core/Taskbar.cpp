@@ -221,6 +221,14 @@ void Taskbar::shelfTick() {
 
 void Taskbar::menuAcknowledge() { monitor_.acknowledge(); }
 
+void Taskbar::menuShowMonitor() {
+    if (ended_ || !on_) return;
+    // The menu runs inside the click's busy guard: the window opens the
+    // click's way, without asking the guard again.
+    if (ports_.view.isWindowVisible()) ports_.view.showWindow();
+    else openWindow(std::nullopt);
+}
+
 void Taskbar::menuExit() {
     ports_.tmrMonitor.setEnabled(false);
     ports_.tmrWarn.setEnabled(false);

@@ -34,6 +34,9 @@ public:
     void menuOffForHour() override;
     // The warnings that stand are acknowledged, as closing the window does.
     void menuAcknowledge() override;
+    // "Show Monitor": the window opens as the left click opens it, and one
+    // already up comes to the front. Nothing while Off.
+    void menuShowMonitor() override;
     // The wall clock and a timer that looks at it while Off for 1 hour; without
     // them "Off for 1 hour" is plain Off.
     void setShelfClock(const Clock* clock, Timer* timer) {

@@ -1,6 +1,7 @@
 #include "TrayIcon.h"
 
 #include "Art.h"
+#include "TrayDigits.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -19,6 +20,12 @@ QString trayTip(const TrayIconRecord& record) {
     return QString::fromLatin1(begin, length);
 }
 
+QString trayToolTip(const TrayIconRecord& record) {
+    QString tip = trayTip(record);
+    if (!record.readout.detail.empty()) tip += QLatin1Char('\n') + QString::fromStdString(record.readout.detail);
+    return tip;
+}
+
 std::uint32_t trayMessageFor(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger: return 513;      // left button down
@@ -34,6 +41,10 @@ TrayIcon::TrayIcon() {
     images_[1] = QIcon(QPixmap::fromImage(art::image(art::Art::TrayAlert)));
     images_[2] = QIcon(QPixmap::fromImage(art::image(art::Art::TrayOff)));
     images_[3] = QIcon(QPixmap::fromImage(art::image(art::Art::TrayUnwatched)));
+    // What the left click does, in bold, for trays that take every click as the menu's.
+    show_ = menu_.addAction(QStringLiteral("Show Monitor"));
+    menu_.setDefaultAction(show_);
+    menu_.addSeparator();
     on_ = menu_.addAction(QStringLiteral("On"));
     on_->setCheckable(true);
     on_->setChecked(true);
@@ -45,6 +56,8 @@ TrayIcon::TrayIcon() {
     warnings_ = menu_.addAction(QStringLiteral("Warnings"));
     history_ = menu_.addAction(QStringLiteral("History"));
     clearHistory_ = menu_.addAction(QStringLiteral("Clear history"));
+    digits_ = menu_.addAction(QStringLiteral("Temperature in Icon"));
+    digits_->setCheckable(true);
     menu_.addSeparator();
     exit_ = menu_.addAction(QStringLiteral("Exit"));
     // Queued: the handler may run the menu and Exit, which removes the icon,
@@ -63,8 +76,26 @@ TrayIcon::~TrayIcon() { icon_.hide(); }
 void TrayIcon::apply(const TrayIconRecord& record) {
     const auto index = static_cast<std::size_t>(record.hIcon);
     image_ = index < images_.size() ? record.hIcon : TrayImage::Normal;
-    icon_.setIcon(images_[static_cast<std::size_t>(image_)]);
-    icon_.setToolTip(trayTip(record));
+    icon_.setIcon(iconFor(record));
+    icon_.setToolTip(trayToolTip(record));
+}
+
+QIcon TrayIcon::iconFor(const TrayIconRecord& record) {
+    const std::string& digits = record.readout.digits;
+    // Off shows the off image, digits or not.
+    if (digits.empty() || image_ == TrayImage::Off) return images_[static_cast<std::size_t>(image_)];
+    DigitsLook look = DigitsLook::Normal;
+    // The alert image's turn of the flip is the red plate; the normal
+    // image's, red digits: in warning the icon flips and stays red.
+    if (image_ == TrayImage::Alert) look = DigitsLook::WarningFlash;
+    else if (record.readout.warning) look = DigitsLook::Warning;
+    else if (image_ == TrayImage::Unwatched) look = DigitsLook::Unwatched;
+    for (const MadeIcon& m : made_)
+        if (m.look == static_cast<int>(look) && m.digits == digits) return m.icon;
+    MadeIcon& m = made_[nextMade_];
+    nextMade_ = (nextMade_ + 1) % made_.size();
+    m = {digits, static_cast<int>(look), trayDigitsIcon(QString::fromStdString(digits), look)};
+    return m.icon;
 }
 
 // Qt shows the icon as a StatusNotifierItem exactly when a watcher with a
@@ -85,11 +116,14 @@ void TrayIcon::exportMenu() {
     // right click's rule, so they are greyed and ignored meanwhile.
     QObject::connect(&menu_, &QMenu::aboutToShow, this, [this] {
         const bool allowed = inPopup_ || !menuAllowed_ || menuAllowed_();
-        for (QAction* a : {on_, off_, offForHour_, acknowledge_, warnings_, history_, clearHistory_, exit_}) a->setEnabled(allowed);
+        for (QAction* a : {on_, off_, offForHour_, acknowledge_, warnings_, history_, clearHistory_, digits_, exit_})
+            a->setEnabled(allowed);
+        show_->setEnabled(allowed && checkedOn_);
     });
     QObject::connect(&menu_, &QMenu::triggered, this, [this](QAction* action) {
         if (inPopup_) return;  // popupMenu() runs the command itself
         setMenuChecks(checkedOn_, checkedOff_);
+        setDigitsChecked(digitsChecked_);
         if (menuAllowed_ && !menuAllowed_()) return;
         // Queued, as a click: Exit may remove the icon the host is talking to.
         QMetaObject::invokeMethod(this, [this, action] { chosen(action); }, Qt::QueuedConnection);
@@ -98,13 +132,15 @@ void TrayIcon::exportMenu() {
 
 void TrayIcon::chosen(QAction* action) {
     if (!events_) return;
-    if (action == on_) events_->menuOn();
+    if (action == show_) events_->menuShowMonitor();
+    else if (action == on_) events_->menuOn();
     else if (action == off_) events_->menuOff();
     else if (action == offForHour_) events_->menuOffForHour();
     else if (action == acknowledge_) events_->menuAcknowledge();
     else if (action == warnings_ && onWarnings_) onWarnings_();
     else if (action == history_ && onHistory_) onHistory_();
     else if (action == clearHistory_ && onClearHistory_) onClearHistory_();
+    else if (action == digits_ && onDigits_) onDigits_(!digitsChecked_);
     else if (action == exit_) events_->menuExit();
 }
 
@@ -138,7 +174,13 @@ void TrayIcon::popupMenu() {
     inPopup_ = false;
     // The check marks are the core's to set, not the menu's own toggling.
     setMenuChecks(wasOn, wasOff);
+    setDigitsChecked(digitsChecked_);
     if (action) chosen(action);
+}
+
+void TrayIcon::setDigitsChecked(bool on) {
+    digitsChecked_ = on;
+    digits_->setChecked(on);
 }
 
 void TrayIcon::setMenuChecks(bool on, bool off) {
@@ -146,6 +188,8 @@ void TrayIcon::setMenuChecks(bool on, bool off) {
     checkedOff_ = off;
     on_->setChecked(on);
     off_->setChecked(off);
+    // While Off a click opens nothing, and neither does this.
+    show_->setEnabled(on);
 }
 
 }  // namespace velmon::window

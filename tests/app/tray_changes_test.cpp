@@ -66,5 +66,22 @@ TEST(TrayChanges, PassesOnOnlyWhatChangesTheIcon) {
                           }));
 }
 
+TEST(TrayChanges, ANewReadingInTheTipOrTheIconsDigitsIsAChange) {
+    RecordingTray tray;
+    TrayChanges changes(tray);
+    auto warning = record(TrayImage::Alert, "System is in warning state");
+    warning.readout.detail = "CPU Fan 0 RPM";
+    changes.add(warning);
+    changes.modify(warning);
+    warning.readout.detail = "CPU Fan 200 RPM";
+    changes.modify(warning);
+    warning.readout.digits = "47";
+    changes.modify(warning);
+    changes.modify(warning);
+    warning.readout.warning = true;
+    changes.modify(warning);
+    EXPECT_EQ(tray.calls.size(), 4U);
+}
+
 }  // namespace
 }  // namespace velmon::app

@@ -387,6 +387,36 @@ TEST_F(TaskbarTest, WindowRequestsFollowTheLeftClicksRules) {
     EXPECT_FALSE(r.view.windowVisible) << "ignored while the menu is open";
 }
 
+// "Show Monitor" from the menu, which runs inside the right click's busy
+// guard: the window opens as the left click opens it, one already up comes
+// to the front, and while Off nothing opens.
+TEST_F(TaskbarTest, ShowMonitorFromTheMenuOpensTheWindowAsTheClickDoes) {
+    r.settings.values["ShowLogo"] = "0";
+    ASSERT_TRUE(r.taskbar.startup());
+    r.tmrMonitor.enabled = false;
+    r.tray.duringPopup = [&] { r.taskbar.menuShowMonitor(); };
+    r.taskbar.trayMessage(516);
+    EXPECT_EQ(r.tray.popups, 1);
+    EXPECT_TRUE(r.view.windowVisible);
+    EXPECT_EQ(r.view.shows, 1);
+    EXPECT_TRUE(r.tmrMonitor.enabled);
+
+    r.taskbar.trayMessage(516);  // the window behind others: to the front
+    EXPECT_EQ(r.view.shows, 2);
+    EXPECT_TRUE(r.view.windowVisible);
+
+    r.taskbar.menuOff();
+    ASSERT_FALSE(r.view.windowVisible);
+    r.taskbar.trayMessage(516);
+    EXPECT_EQ(r.tray.popups, 3);
+    EXPECT_FALSE(r.view.windowVisible);
+    EXPECT_FALSE(r.tmrMonitor.enabled);
+
+    r.taskbar.menuOn();
+    r.taskbar.trayMessage(516);
+    EXPECT_TRUE(r.view.windowVisible);
+}
+
 TEST_F(TaskbarTest, OnAndOffRecords) {
     ASSERT_TRUE(r.taskbar.startup());
     r.sensor[SC::CpuFan] = 100;

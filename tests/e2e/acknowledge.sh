@@ -93,19 +93,19 @@ done
 echo "ok: warnings.log holds $(wc -l <"$log") lines"
 e2e_silent >"$E2E_TMP/level" || e2e_fail "sound in the normal state again ($(cat "$E2E_TMP/level"))"
 
-# "Warnings", the menu's fifth item: the log's entries, newest first.
+# "Warnings", the menu's sixth item: the log's entries, newest first.
 xdotool mousemove "$ix" "$iy" click 3
 e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
-xdotool key Down Down Down Down Down Return
+xdotool key Down Down Down Down Down Down Return
 e2e_wait 10 xdotool search --onlyvisible --name '^Warnings$' || e2e_fail "Warnings did not open its list"
 echo "ok: Warnings opened its list"
 e2e_wait 5 menu_closed || e2e_fail "the tray menu stayed open"
 sleep 1
 
-# Off for 1 hour, the menu's third item, by the keyboard.
+# Off for 1 hour, the menu's fourth item, by the keyboard.
 xdotool mousemove "$ix" "$iy" click 3
 e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
-xdotool key Down Down Down Return
+xdotool key Down Down Down Down Return
 e2e_wait 5 tip_matches '^Velmora is Off until [0-9]{2}:[0-9]{2}$' || e2e_fail "Off for 1 hour: the tray says '$(tooltip)'"
 grep -Eq ' off for 1 hour, until [0-9-]+T' "$log" || e2e_fail "Off for 1 hour is not in the log: $(cat "$log")"
 echo "ok: $(tooltip)"

@@ -74,12 +74,12 @@ grep -qE '^[^,]+,CPU Temperature,45,61,[0-9.]+,°C$' out.csv ||
     grep -qE '^[^,]+,CPU Temperature,61,61,61,°C$' out.csv || e2e_fail "no minute with the step: $(grep 'CPU Temp' out.csv | tail -3)"
 echo "ok: the export gives the CPU at $steps($hot readings of 61 C), $(wc -l <out.csv) lines"
 
-# "History", the menu's sixth item: the window shows the step under the
+# "History", the menu's seventh item: the window shows the step under the
 # threshold line.
 read -r ix iy < <(e2e_tray_icon_centre) || e2e_fail "no tray icon"
 xdotool mousemove "$ix" "$iy" click 3
 e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
-xdotool key Down Down Down Down Down Down Return
+xdotool key Down Down Down Down Down Down Down Return
 e2e_wait 10 xdotool search --onlyvisible --name '^History$' >/dev/null || e2e_fail "History did not open its window"
 sleep 1
 hid="$(xdotool search --onlyvisible --name '^History$' | head -1)"
@@ -142,12 +142,12 @@ steps="$(cpu_steps again.csv)"
 [ "$steps" = "45 61 45 " ] || e2e_fail "after a restart the CPU temperature went $steps"
 echo "ok: after a restart the export still gives $steps"
 
-# "Clear history", the menu's seventh item: the readings before it are gone,
+# "Clear history", the menu's eighth item: the readings before it are gone,
 # from memory and from the file.
 read -r ix iy < <(e2e_tray_icon_centre) || e2e_fail "no tray icon"
 xdotool mousemove "$ix" "$iy" click 3
 e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
-xdotool key Down Down Down Down Down Down Down Return
+xdotool key Down Down Down Down Down Down Down Down Return
 menu_closed() { ! e2e_tray_menu_geometry; }
 e2e_wait 5 menu_closed || e2e_fail "the tray menu stayed open"
 sleep 2

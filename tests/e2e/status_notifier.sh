@@ -3,8 +3,9 @@
 # status-notifier-watcher and a host registered with it: the item registers,
 # its tooltip and image follow the monitor's state, Activate opens the main
 # window (the left click), the exported menu and ContextMenu's popup offer
-# "On", "Off", "Off for 1 hour", "Acknowledge", "Warnings", "History",
-# "Clear history", "Exit" and the chosen command runs, with the window shown too.
+# "Show Monitor", "On", "Off", "Off for 1 hour", "Acknowledge", "Warnings",
+# "History", "Clear history", "Temperature in Icon", "Exit" and the chosen
+# command runs, with the window shown too.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ -z "${E2E_PRIVATE_BUS:-}" ]; then
@@ -66,7 +67,7 @@ menu_id() { grep -oE "\(([0-9]+), \{[^}]*'label': <'$1'>" <<<"$layout" | grep -o
 for label in On Off Exit; do
     [ -n "$(menu_id "$label")" ] || e2e_fail "no \"$label\" in the menu: $layout"
 done
-[ "$(grep -oE "'label': <'[^']*'>" <<<"$layout" | cut -d"'" -f4 | tr '\n' ' ')" = "On Off Off for 1 hour Acknowledge Warnings History Clear history Exit " ] \
+[ "$(grep -oE "'label': <'[^']*'>" <<<"$layout" | cut -d"'" -f4 | tr '\n' ' ')" = "Show Monitor On Off Off for 1 hour Acknowledge Warnings History Clear history Temperature in Icon Exit " ] \
     || e2e_fail "menu items: $layout"
 click() {
     menu_call AboutToShow 0 >/dev/null
@@ -78,7 +79,7 @@ click On
 e2e_wait 10 tooltip_is "System is in normal state" || e2e_fail "On from the exported menu: $(prop ToolTip)"
 echo "ok: the exported menu holds On, Off, Exit and its commands run"
 
-# The right click: the popup menu at the pointer; "Off" is its second item.
+# The right click: the popup menu at the pointer; "Off" is its third item.
 xdotool mousemove 500 300
 item_call ContextMenu 500 300 || e2e_fail "ContextMenu failed"
 menu_geometry() {
@@ -94,7 +95,7 @@ menu_geometry() {
 }
 e2e_wait 10 menu_geometry || e2e_fail "ContextMenu opened no menu"
 read -r mx my mw mh < <(menu_geometry)
-xdotool key Down Down Return
+xdotool key Down Down Down Return
 e2e_wait 10 tooltip_is "Velmora is Off" || e2e_fail "Off from the menu: $(prop ToolTip)"
 [ "$(pixmap)" != "$normal" ] || e2e_fail "the off image is the normal one"
 echo "ok: ContextMenu opened the menu (${mw}x$mh), Off chosen from it"
@@ -104,6 +105,7 @@ sleep 2
 e2e_main_window >/dev/null && e2e_fail "Activate opened the window while Off"
 item_call ContextMenu 500 300
 e2e_wait 10 menu_geometry || e2e_fail "ContextMenu opened no menu the second time"
+# While Off, "Show Monitor" is greyed and the keys pass it: "On" comes first.
 xdotool key Down Return
 e2e_wait 10 tooltip_is "System is in normal state" || e2e_fail "On from the menu: $(prop ToolTip)"
 [ "$(pixmap)" = "$normal" ] || e2e_fail "On did not bring the normal image back"
@@ -121,9 +123,13 @@ e2e_wait 5 bash -c '! xdotool search --onlyvisible --name "^Velmora\$" | grep -q
 click On
 e2e_wait 10 tooltip_is "System is in normal state" || e2e_fail "On again: $(prop ToolTip)"
 echo "ok: the exported menu's Off works while the window is shown, and hides it"
+click "Show Monitor"
+e2e_wait 10 e2e_main_window || e2e_fail "Show Monitor from the exported menu did not open the window"
+echo "ok: Show Monitor from the exported menu opened the window"
 
 write_readings 0
-e2e_wait 20 tooltip_is "System is in warning state" || e2e_fail "warning tooltip: $(prop ToolTip)"
+# The system's sentence, and under it what is in warning with its reading.
+e2e_wait 20 tooltip_is "System is in warning state\nCPU Fan 0 RPM" || e2e_fail "warning tooltip: $(prop ToolTip)"
 # The image flips every 700 ms while the warning lasts.
 seen="$E2E_TMP/pixmaps"
 for _ in $(seq 12); do pixmap >>"$seen"; sleep 0.25; done

@@ -58,25 +58,49 @@ TEST(TrayIcon, AddModifyRemoveFollowTheRecord) {
     EXPECT_FALSE(tray.isShown());
 }
 
+TEST(TrayIcon, TheTipNamesWhatIsInWarningUnderTheSystemsSentence) {
+    window::TrayIcon tray;
+    tray.add(recordWith("System is in normal state", TrayImage::Normal));
+    auto warning = recordWith("System is in warning state", TrayImage::Alert);
+    warning.readout.detail = "CPU Fan 0 RPM\nGPU edge 104 °C";
+    tray.modify(warning);
+    EXPECT_EQ(tray.toolTip(), QString::fromUtf8("System is in warning state\nCPU Fan 0 RPM\nGPU edge 104 °C"));
+    EXPECT_EQ(tray.icon()->toolTip(), tray.toolTip());
+    tray.modify(recordWith("System is in normal state", TrayImage::Normal));
+    EXPECT_EQ(tray.toolTip(), "System is in normal state");
+}
+
 TEST(TrayIcon, MenuHoldsOnOffAndExitWithTheirChecks) {
     window::TrayIcon tray;
     const auto actions = tray.menu()->actions();
-    ASSERT_EQ(actions.size(), 10);
-    EXPECT_EQ(actions[0]->text(), "On");
-    EXPECT_EQ(actions[1]->text(), "Off");
-    EXPECT_EQ(actions[2]->text(), "Off for 1 hour");
-    EXPECT_TRUE(actions[3]->isSeparator());
-    EXPECT_EQ(actions[4]->text(), "Acknowledge");
-    EXPECT_EQ(actions[5]->text(), "Warnings");
-    EXPECT_EQ(actions[6]->text(), "History");
-    EXPECT_EQ(actions[7]->text(), "Clear history");
-    EXPECT_TRUE(actions[8]->isSeparator());
-    EXPECT_EQ(actions[9]->text(), "Exit");
-    EXPECT_TRUE(actions[0]->isChecked());
-    EXPECT_FALSE(actions[1]->isChecked());
+    ASSERT_EQ(actions.size(), 13);
+    EXPECT_EQ(actions[0]->text(), "Show Monitor");
+    EXPECT_EQ(tray.menu()->defaultAction(), actions[0]);
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_EQ(actions[2]->text(), "On");
+    EXPECT_EQ(actions[3]->text(), "Off");
+    EXPECT_EQ(actions[4]->text(), "Off for 1 hour");
+    EXPECT_TRUE(actions[5]->isSeparator());
+    EXPECT_EQ(actions[6]->text(), "Acknowledge");
+    EXPECT_EQ(actions[7]->text(), "Warnings");
+    EXPECT_EQ(actions[8]->text(), "History");
+    EXPECT_EQ(actions[9]->text(), "Clear history");
+    EXPECT_EQ(actions[10]->text(), "Temperature in Icon");
+    EXPECT_TRUE(actions[10]->isCheckable());
+    EXPECT_FALSE(actions[10]->isChecked()) << "off unless the settings say otherwise";
+    EXPECT_TRUE(actions[11]->isSeparator());
+    EXPECT_EQ(actions[12]->text(), "Exit");
+    EXPECT_TRUE(actions[2]->isChecked());
+    EXPECT_FALSE(actions[3]->isChecked());
+    EXPECT_TRUE(actions[0]->isEnabled());
     tray.setMenuChecks(false, true);
-    EXPECT_FALSE(actions[0]->isChecked());
-    EXPECT_TRUE(actions[1]->isChecked());
+    EXPECT_FALSE(actions[2]->isChecked());
+    EXPECT_TRUE(actions[3]->isChecked());
+    EXPECT_FALSE(actions[0]->isEnabled()) << "while Off the window does not open";
+    tray.setMenuChecks(true, false);
+    EXPECT_TRUE(actions[0]->isEnabled());
+    tray.setDigitsChecked(true);
+    EXPECT_TRUE(actions[10]->isChecked());
 }
 
 TEST(Prompter, AnswersFromTheEnvironment) {
