@@ -11,6 +11,7 @@
 
 #include "Catalog.h"
 #include "HwmonCatalog.h"
+#include "FakeBackend.h"
 #include "HwmonSource.h"
 
 namespace zorv::hwmon {
@@ -192,28 +193,6 @@ TEST(Catalog, ReadingsInThousandthsFailOnValuesNoSensorHas) {
     for (const auto& c : cases)
         EXPECT_EQ(readingInThousandths(c.kind, c.value), c.want) << c.kind << " " << c.value.value_or(-1);
 }
-
-// Chips and values set by the test; a value left unset fails its read.
-class FakeBackend final : public Backend {
-public:
-    std::vector<ChipInfo> chipList;
-    std::map<std::string, std::optional<double>> values;  // "chip/feature"
-    std::vector<std::string> noteList, handles;
-    int reads = 0;
-
-    [[nodiscard]] const std::vector<ChipInfo>& chips() const override { return chipList; }
-    [[nodiscard]] const std::vector<std::string>& notes() const override { return noteList; }
-    std::optional<int> inputOf(const FeatureRef& ref) override {
-        const std::string key = ref.chip + "/" + ref.feature;
-        if (!values.count(key)) return std::nullopt;
-        handles.push_back(key);
-        return static_cast<int>(handles.size() - 1);
-    }
-    std::optional<double> read(int handle) override {
-        ++reads;
-        return values[handles.at(static_cast<std::size_t>(handle))];
-    }
-};
 
 // A desktop of today: the board chip and processor the twelve read, a card and a drive beside them.
 std::unique_ptr<FakeBackend> desktop(double edge = 41.0) {
