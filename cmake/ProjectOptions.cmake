@@ -153,3 +153,11 @@ function(velmon_bench_script target script)
     VERBATIM)
   add_dependencies(${target} ${B_DEPENDS})
 endfunction()
+
+# velmon_library_use(target alias LINKS…): the alias others link, this folder
+# as its include path, and what it links (as target_link_libraries takes it).
+function(velmon_library_use target alias)
+  add_library(${alias} ALIAS ${target})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} ${ARGN})
+endfunction()

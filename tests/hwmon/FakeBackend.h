@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,28 @@ public:
     std::optional<double> read(int handle) override {
         ++reads;
         return values[handles.at(static_cast<std::size_t>(handle))];
+    }
+};
+
+// A machine whose chips libsensors finds anew: each opening hands out the
+// next backend, as sensors_init would after sensors_cleanup.
+struct Reopening {
+    std::vector<std::unique_ptr<FakeBackend>> next;
+    int opened = 0;
+    double now = 100;
+    std::string signature = "hwmon0 -> a\nhwmon1 -> b\n";
+
+    HwmonSource source(std::unique_ptr<FakeBackend> first) {
+        return HwmonSource(
+            std::move(first), Config{},
+            [this]() -> std::unique_ptr<Backend> {
+                ++opened;
+                if (next.empty()) return std::make_unique<FakeBackend>();  // the chips are gone
+                auto b = std::move(next.front());
+                next.erase(next.begin());
+                return b;
+            },
+            [this] { return signature; }, [this] { return now; });
     }
 };
 

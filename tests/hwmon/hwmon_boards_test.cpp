@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "TreeFixture.h"
+#include "ZorvCopy.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ namespace fs = std::filesystem;
 
 const char* const kChannels[] = {"cpu_fan", "power_fan", "chassis_fan", "cpu_temp", "mb_temp", "in0",
                                  "in1",     "in2",       "in3",         "in4",      "in5",     "in6"};
-const char* const kExports[] = {"GetFanCPURPM",     "GetFanPowerRPM", "GetFanChasisRPM", "GetCPUTemperature",
-                                "GetMBTemperature", "GetVoltIN0",     "GetVoltIN1",      "GetVoltIN2",
-                                "GetVoltIN3",       "GetVoltIN4",     "GetVoltIN5",      "GetVoltIN6"};
+using hwmon_test::kExports;
 
 using hwmon_test::run;
 using hwmon_test::script;
@@ -68,12 +67,7 @@ Readings expected(const std::string& machine) {
 class Zorv {
 public:
     Zorv(const fs::path& dir, const std::string& conf) {
-        const char* lib = std::getenv("ZORV_TEST_LIB");
-        if (!lib) return;
-        fs::create_directories(dir);
-        fs::copy_file(lib, dir / "libzorv.so", fs::copy_options::overwrite_existing);
-        std::ofstream(dir / "zorv.conf") << conf;
-        handle_ = dlopen((dir / "libzorv.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle_ = hwmon_test::openZorvCopy(dir, conf);
         if (!handle_) return;
         for (int i = 0; i < 12; ++i) fns_[i] = reinterpret_cast<std::int16_t (*)()>(dlsym(handle_, kExports[i]));
         mask_ = reinterpret_cast<std::int32_t (*)()>(dlsym(handle_, "GetChannelMask"));

@@ -216,27 +216,6 @@ std::vector<std::string> ids(Source& s) {
     return out;
 }
 
-// A machine whose chips libsensors finds anew: each opening hands out the next backend.
-struct Reopening {
-    std::vector<std::unique_ptr<FakeBackend>> next;
-    int opened = 0;
-    double now = 100;
-    std::string signature = "a";
-
-    HwmonSource source(std::unique_ptr<FakeBackend> first) {
-        return HwmonSource(
-            std::move(first), Config{},
-            [this]() -> std::unique_ptr<Backend> {
-                ++opened;
-                if (next.empty()) return std::make_unique<FakeBackend>();
-                auto b = std::move(next.front());
-                next.erase(next.begin());
-                return b;
-            },
-            [this] { return signature; }, [this] { return now; });
-    }
-};
-
 TEST(HwmonCatalog, ListsEveryFeatureButTheTwelvesInTheOrderOfTheChipsNames) {
     HwmonSource s(desktop(), Config{});
     EXPECT_EQ(ids(s), (std::vector<std::string>{"amdgpu-pci-0300/temp1", "k10temp-pci-00c3/temp3",
@@ -283,6 +262,7 @@ TEST(HwmonCatalog, ReadSensorsReadsManyInOneCallAndSaysWhichFailed) {
 
 TEST(HwmonCatalog, AChipGoneFailsItsSensorsAndIsReadAgainWhenBackUnderItsName) {
     Reopening machine;
+    machine.signature = "a";
     HwmonSource s = machine.source(desktop());
     ASSERT_EQ(s.catalog().size(), 4u);
     const std::int32_t wanted[] = {0, 3};
@@ -320,6 +300,7 @@ TEST(HwmonCatalog, ASensorThatFailsAloneCostsNoNewDetection) {
         std::filesystem::temp_directory_path() / ("zorv-catalog-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     Reopening machine;
+    machine.signature = "a";
     auto board = desktop();
     FakeBackend& fake = *board;
     fake.chipList[2].path = folder.string();  // the card's

@@ -76,28 +76,6 @@ TEST(HwmonSource, AFailedReadIsSaidAndClearsWithTheNextGoodOne) {
     EXPECT_EQ(s.readFailures(), 0u);
 }
 
-// A machine whose chips libsensors finds anew: each opening hands out the
-// next backend, as sensors_init would after sensors_cleanup.
-struct Reopening {
-    std::vector<std::unique_ptr<FakeBackend>> next;
-    int opened = 0;
-    double now = 100;
-    std::string signature = "hwmon0 -> a\nhwmon1 -> b\n";
-
-    HwmonSource source(std::unique_ptr<FakeBackend> first) {
-        return HwmonSource(
-            std::move(first), Config{},
-            [this]() -> std::unique_ptr<Backend> {
-                ++opened;
-                if (next.empty()) return std::make_unique<FakeBackend>();  // the chips are gone
-                auto b = std::move(next.front());
-                next.erase(next.begin());
-                return b;
-            },
-            [this] { return signature; }, [this] { return now; });
-    }
-};
-
 TEST(HwmonSource, AChipThatFailsIsFoundAgainAndReadByName) {
     Reopening machine;
     auto first = lm78Board();

@@ -1,0 +1,30 @@
+// libzorv.so (named by ZORV_TEST_LIB) copied for one test and opened on its
+// own, so that each test has its own process-wide source and zorv.conf.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace hwmon_test {
+
+// The twelve channels' reads, in channel order.
+inline const char* const kExports[] = {"GetFanCPURPM",     "GetFanPowerRPM", "GetFanChasisRPM", "GetCPUTemperature",
+                                       "GetMBTemperature", "GetVoltIN0",     "GetVoltIN1",      "GetVoltIN2",
+                                       "GetVoltIN3",       "GetVoltIN4",     "GetVoltIN5",      "GetVoltIN6"};
+
+// The copy's handle (nullptr without ZORV_TEST_LIB or when it does not load),
+// with conf written as its zorv.conf.
+inline void* openZorvCopy(const std::filesystem::path& dir, const std::string& conf) {
+    const char* lib = std::getenv("ZORV_TEST_LIB");
+    if (!lib) return nullptr;
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(lib, dir / "libzorv.so", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(dir / "zorv.conf") << conf;
+    return dlopen((dir / "libzorv.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+}  // namespace hwmon_test
