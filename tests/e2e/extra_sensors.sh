@@ -13,8 +13,8 @@
 #     each recovers when it cools.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-e2e_private_bus "$0" "$@"
 . "$here/machines_lib.sh"
+e2e_private_bus "$0" "$@"
 e2e_private_mounts "$0" "$@"
 e2e_setup Xvfb trayer openbox xdotool xwininfo import dunst dunstctl dbus-monitor
 [ -f "$E2E_TREES" ] || e2e_fail "no $E2E_TREES"
