@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,12 @@ inline void* openZorvCopy(const std::filesystem::path& dir, const std::string& c
     std::filesystem::copy_file(lib, dir / "libzorv.so", std::filesystem::copy_options::overwrite_existing);
     std::ofstream(dir / "zorv.conf") << conf;
     return dlopen((dir / "libzorv.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// The twelve reads of an opened copy, nullptr where one is missing.
+using ChannelRead = std::int16_t (*)();
+inline void bindTwelve(void* handle, ChannelRead (&reads)[12]) {
+    for (int i = 0; i < 12; ++i) reads[i] = reinterpret_cast<ChannelRead>(dlsym(handle, kExports[i]));
 }
 
 }  // namespace hwmon_test

@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 
 const char* const kChannels[] = {"cpu_fan", "power_fan", "chassis_fan", "cpu_temp", "mb_temp", "in0",
                                  "in1",     "in2",       "in3",         "in4",      "in5",     "in6"};
-using hwmon_test::kExports;
 
 using hwmon_test::run;
 using hwmon_test::script;
@@ -69,7 +68,7 @@ public:
     Zorv(const fs::path& dir, const std::string& conf) {
         handle_ = hwmon_test::openZorvCopy(dir, conf);
         if (!handle_) return;
-        for (int i = 0; i < 12; ++i) fns_[i] = reinterpret_cast<std::int16_t (*)()>(dlsym(handle_, kExports[i]));
+        hwmon_test::bindTwelve(handle_, fns_);
         mask_ = reinterpret_cast<std::int32_t (*)()>(dlsym(handle_, "GetChannelMask"));
         default_ = reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t*, std::int32_t*)>(
             dlsym(handle_, "GetChannelDefault"));

@@ -21,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using hwmon_test::kExports;
-
 void write(const fs::path& p, const std::string& text) {
     std::ofstream out(p);
     out << text << "\n";
@@ -36,7 +34,7 @@ public:
     Zorv(const fs::path& dir, const std::string& conf) {
         handle_ = hwmon_test::openZorvCopy(dir, conf);
         if (!handle_) return;
-        for (int i = 0; i < 12; ++i) fns_[i] = reinterpret_cast<std::int16_t (*)()>(dlsym(handle_, kExports[i]));
+        hwmon_test::bindTwelve(handle_, fns_);
     }
     ~Zorv() {
         if (handle_) dlclose(handle_);
