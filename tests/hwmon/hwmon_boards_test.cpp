@@ -66,9 +66,8 @@ Readings expected(const std::string& machine) {
 class Zorv {
 public:
     Zorv(const fs::path& dir, const std::string& conf) {
-        handle_ = hwmon_test::openZorvCopy(dir, conf);
+        handle_ = hwmon_test::openZorvCopy(dir, conf, fns_);
         if (!handle_) return;
-        hwmon_test::bindTwelve(handle_, fns_);
         mask_ = reinterpret_cast<std::int32_t (*)()>(dlsym(handle_, "GetChannelMask"));
         default_ = reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t*, std::int32_t*)>(
             dlsym(handle_, "GetChannelDefault"));

@@ -32,9 +32,7 @@ void write(const fs::path& p, const std::string& text) {
 class Zorv {
 public:
     Zorv(const fs::path& dir, const std::string& conf) {
-        handle_ = hwmon_test::openZorvCopy(dir, conf);
-        if (!handle_) return;
-        hwmon_test::bindTwelve(handle_, fns_);
+        handle_ = hwmon_test::openZorvCopy(dir, conf, fns_);
     }
     ~Zorv() {
         if (handle_) dlclose(handle_);
