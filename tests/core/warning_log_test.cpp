@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "FileBytes.h"
 #include "TempFolder.h"
 #include "WarningLog.h"
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileBytes.h"
 #include "TempFolder.h"
 #include "TextfileWriter.h"
 

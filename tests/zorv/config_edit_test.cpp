@@ -13,7 +13,7 @@
 #include "FileSizeLimit.h"
 #include "ConfigEdit.h"
 #include "HwmonMap.h"
-#include "TempFolder.h"
+#include "FileBytes.h"
 
 namespace zorv {
 namespace {
