@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "History.h"
 
@@ -88,6 +90,42 @@ void BM_ExportCsvTwelveChannels(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportCsvTwelveChannels)->Unit(benchmark::kMillisecond);
 
+// The process's resident anonymous memory in KiB (RssAnon of /proc/self/status).
+long residentKib() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kib = 0;
+    while (status >> key) {
+        if (key == "RssAnon:") {
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+// What 50 channels hold resident as their history grows, read every 5 s.
+void printResident() {
+    const long before = residentKib();
+    if (before < 0) return;
+    velmon::History history(channels(50));
+    std::int64_t t = kStart;
+    const auto grow = [&](std::int64_t seconds) {
+        for (const std::int64_t end = t + seconds; t < end; t += 5)
+            for (int c = 0; c < 50; ++c) history.add(c, t, static_cast<float>(40 + (t + c) % 20));
+    };
+    std::printf("history of 50 channels resident: fresh %ld KiB", residentKib() - before);
+    grow(3600);
+    std::printf(", after an hour %ld KiB", residentKib() - before);
+    grow(23 * 3600);
+    std::printf(", a day %ld KiB", residentKib() - before);
+    grow(6 * 86400);
+    std::printf(", 7 days %ld KiB", residentKib() - before);
+    history.clear();
+    std::printf(", cleared %ld KiB\n", residentKib() - before);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +134,7 @@ int main(int argc, char** argv) {
     std::printf("history memory for 12 channels: %.0f KiB, for 50: %.0f KiB\n",
                 12.0 * static_cast<double>(velmon::History::bytesPerChannel()) / 1024.0,
                 50.0 * static_cast<double>(velmon::History::bytesPerChannel()) / 1024.0);
+    printResident();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 #
 #   bench/tray/tray_idle.sh [--seconds N] [--settle N] [--starts N]
 #                           [--machine NAME] [--stage DIR] [--peer CMD]
+#                           [--watch-all]
 #
 #   --seconds N    CPU is counted over N seconds of idling (default 300)
 #   --settle N     seconds idle before memory is read and counting starts (60)
@@ -16,6 +17,10 @@
 #   --top N        how many mapped files to list (12)
 #   --peer CMD     another program started beside Velmon in the same run and
 #                  measured the same way, for example --peer xsensors
+#   --watch-all    the user watches every sensor of the tree that can be
+#                  watched, beside the twelve, each against a threshold with
+#                  a safe margin from its value now (Sensor.<ID>.Watch and
+#                  .Threshold in Velmon.ini), and history is kept for each
 #
 # Not a test: it prints figures and judges nothing. Needs root for the mount
 # namespace (or a user namespace that permits it).
@@ -24,7 +29,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 trees="$repo/tests/hwmon/trees/make_tree.sh"
 
-seconds=300 settle=60 starts=5 machine=amd-nct6798 peer="" top=12
+seconds=300 settle=60 starts=5 machine=amd-nct6798 peer="" top=12 watch_all=""
 stage="${VELMON_STAGE_DIR:-$repo/build/stage}"
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -35,7 +40,8 @@ while [ $# -gt 0 ]; do
     --stage) stage="$2"; shift 2 ;;
     --peer) peer="$2"; shift 2 ;;
     --top) top="$2"; shift 2 ;;
-    -h | --help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --watch-all) watch_all=1; shift ;;
+    -h | --help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "tray_idle.sh: unknown option '$1'" >&2; exit 2 ;;
     esac
 done
@@ -46,12 +52,12 @@ if [ -z "${VELMON_BENCH_NS:-}" ]; then
     command -v unshare >/dev/null || { echo "tray_idle.sh: unshare is not installed" >&2; exit 1; }
     exec env VELMON_BENCH_NS=1 unshare -m --propagation private "$0" \
         --seconds "$seconds" --settle "$settle" --starts "$starts" --machine "$machine" --stage "$stage" --top "$top" \
-        ${peer:+--peer "$peer"}
+        ${peer:+--peer "$peer"} ${watch_all:+--watch-all}
 fi
 if [ -z "${VELMON_BENCH_BUS:-}" ]; then
     exec env VELMON_BENCH_BUS=1 dbus-run-session -- "$0" \
         --seconds "$seconds" --settle "$settle" --starts "$starts" --machine "$machine" --stage "$stage" --top "$top" \
-        ${peer:+--peer "$peer"}
+        ${peer:+--peer "$peer"} ${watch_all:+--watch-all}
 fi
 
 . "$repo/tests/e2e/lib.sh"
@@ -75,6 +81,28 @@ chmod 700 "$E2E_TMP/runtime"
 printf '[ZORVMonitor]\nShowLogo=0\n' >"$E2E_TMP/config/Velmon/Velmon.ini"
 export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime" ZORV_REGISTRY="$E2E_TMP/registry"
 export HOME="$E2E_TMP/home" ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
+
+# Every sensor beyond the twelve that can be watched, as a user would tick it:
+# a temperature 30 C above its value now, a fan half its speed, a voltage
+# 20 % either side. A fan at 0 RPM keeps the library's choice: a threshold
+# under a stopped fan would warn at once, and an idle run must stay normal.
+watched=""
+if [ -n "$watch_all" ]; then
+    LD_LIBRARY_PATH="$stage" "$stage/zorvread" --catalog >"$E2E_TMP/catalog" ||
+        { echo "tray_idle.sh: zorvread --catalog failed" >&2; exit 1; }
+    awk 'NR > 1 && ($3 == "temp" || $3 == "fan" || $3 == "in") {
+            id = $2; kind = $3
+            # NAME may hold blanks and numbers: the value stands before the advice.
+            v = ""
+            for (i = 6; i <= NF && v == ""; i++) if ($i ~ /^(watch|show|junk)$/) v = $(i - 1)
+            if (v !~ /^-?[0-9]+(\.[0-9]+)?$/) next
+            if (kind == "temp") t = sprintf("%.0f", v + 30)
+            else if (kind == "fan") { if (v + 0 < 1) next; t = sprintf("%.0f", v / 2) }
+            else t = sprintf("%.2f..%.2f", v * 0.8, v * 1.2)
+            printf "Sensor.%s.Watch=True\nSensor.%s.Threshold=%s\n", id, id, t
+        }' "$E2E_TMP/catalog" >>"$E2E_TMP/config/Velmon/Velmon.ini"
+    watched="$(grep -c '\.Watch=True$' "$E2E_TMP/config/Velmon/Velmon.ini")"
+fi
 
 e2e_start_display
 
@@ -143,6 +171,7 @@ sorted=($(printf '%s\n' "${startup_ms[@]}" | sort -n))
 window="hidden"
 e2e_main_window >/dev/null 2>&1 && window="SHOWN"
 echo "machine $machine, $settle s settled, CPU over $seconds s; main window $window"
+[ -n "$watched" ] && echo "watched by the user beside the twelve: $watched sensors (--watch-all), history kept for each"
 cpu_sorted=($(printf '%s\n' "${startup_cpu[@]}" | sort -n))
 echo "start-up to tray icon: median ${sorted[$((starts / 2))]} ms of ${starts} (${startup_ms[*]} ms)"
 echo "CPU time of that start-up: median ${cpu_sorted[$((starts / 2))]} ms (${startup_cpu[*]} ms)"

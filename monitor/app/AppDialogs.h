@@ -18,12 +18,14 @@ class Dialogs {
 public:
     LogoView& logo() { return logo_; }
     window::DialogLauncher& launcher() { return launcher_; }
-    void attach(Monitor&, window::LazyMainWindow&) {}
+    void attach(Monitor&, window::LazyMainWindow& mainWindow) { launcher_.mainWindow = &mainWindow; }
+    void setHistoryOpener(window::HistoryOpener opener) { launcher_.opener = std::move(opener); }
     template <typename Lines>
     void setWarningSource(Lines, std::string) {}
 
 private:
-    // Until the dialogs are built in, the logo never shows and the ovals open nothing.
+    // Until the dialogs are built in, the logo never shows and the ovals open
+    // nothing; History opens as with them.
     struct NoLogo final : LogoView {
         [[nodiscard]] bool isVisible() const override { return false; }
         void show() override {}
@@ -32,6 +34,15 @@ private:
     struct NoLauncher final : window::DialogLauncher {
         void showSettings() override {}
         void showSystemInfo() override {}
+        void showHistory(SensorChannel channel) override {
+            if (!opener) return;
+            if (mainWindow) mainWindow->setTopmost(false);
+            opener(channel, [w = mainWindow] {
+                if (w) w->setTopmost(true);
+            });
+        }
+        window::LazyMainWindow* mainWindow = nullptr;
+        window::HistoryOpener opener;
     } launcher_;
 };
 

@@ -5,6 +5,11 @@
 #include "Monitor.h"
 #include "TrayIcon.h"
 #include "WarningLog.h"
+#include "WarningRules.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace velmon::app {
 namespace {
@@ -38,6 +43,38 @@ std::vector<float> extraThresholdLines(const ExtraChannels& extras, const std::s
     return {};
 }
 
+// Whether a reading of one of the twelve was in warning by today's threshold
+// (the shading is worked out when drawn: history keeps no warning state). A
+// fan at 0 RPM is never shaded: without its drive, history cannot tell a fan
+// stopped by design from one that failed, and a false warning misleads more
+// than a missing one.
+bool boardWarns(const WarningThresholds& t, int c, float value) {
+    if (c < 0 || c >= kChannelCount) return false;
+    const auto i = slot(indexOf(channelAt(c)));
+    switch (kindOf(channelAt(c))) {
+    case ChannelKind::Fan:
+        return value > 0.5F && fanVerdict(static_cast<std::int16_t>(std::lround(value)), t.fan[i], t.installed[i]) ==
+                                   Verdict::Warning;
+    case ChannelKind::Temperature: return value >= static_cast<float>(t.temp[i]);
+    case ChannelKind::Voltage: break;
+    }
+    return voltageVerdict(std::round(value * 10.0F) / 10.0F, t.volUp[i], t.volDn[i]) == Verdict::Warning;
+}
+
+// The same for a sensor beyond the twelve, by its threshold now.
+bool extraWarns(const ExtraChannels& extras, const std::string& id, float value) {
+    const int i = extras.find(id);
+    if (i < 0 || !extras.at(i).state.threshold) return false;
+    const ExtraThreshold& t = *extras.at(i).state.threshold;
+    switch (extras.at(i).entry.kind) {
+    case ExtraKind::Fan: return value > 0.5F && value <= t.lower;
+    case ExtraKind::Temp: return value >= t.upper;
+    case ExtraKind::Volt: return !(value > t.lower && value < t.upper);
+    case ExtraKind::Other: break;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The memory is taken once, at start, when the extra sensors watched then
@@ -48,14 +85,27 @@ HistoryKeeping::~HistoryKeeping() = default;
 
 void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& tray, InstanceBeacon& beacon,
                            std::function<void(const std::string&)> report) {
-    // The sensors beyond the twelve watched now get channels of their own,
-    // keyed by their IDs, so the file gives each its history back.
-    std::vector<HistoryChannel> channels = boardHistoryChannels();
+    core_ = &core;
+    startedAt_ = std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch()).count();
+    // Of the twelve, those the machine measures; a channel it lacks would
+    // hold nothing but take its memory. The sensors beyond the twelve
+    // watched now get channels of their own, keyed by their IDs, so the file
+    // gives each its history back.
+    std::vector<HistoryChannel> channels;
+    const std::vector<HistoryChannel> board = boardHistoryChannels();
+    boardChannels_.fill(-1);
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (!core.presence().present(channelAt(c))) continue;
+        boardChannels_[slot(c)] = static_cast<int>(channels.size());
+        boardOf_.push_back(c);
+        channels.push_back(board[slot(c)]);
+    }
     const ExtraChannels& extras = core.extras();
     for (int i = 0; i < extras.size(); ++i) {
         if (!extras.at(i).state.watched) continue;
         if (const auto h = extraHistoryChannel(extras.at(i))) {
             extraChannels_.emplace(h->key, static_cast<int>(channels.size()));
+            boardOf_.push_back(-1);
             channels.push_back(*h);
         }
     }
@@ -65,7 +115,7 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
     kept_ = history_.revision();
     feed_.emplace(clock, history_);
     core.setOnReading([this](SensorChannel channel, std::optional<float> value) {
-        feed_->reading(static_cast<int>(channel), value);
+        if (const int c = historyChannel(channel); c >= 0) feed_->reading(c, value);
     });
     // A sensor watched only later, or come with a new catalogue, has no channel.
     core.setOnExtraReading([this, &core](int channel, std::optional<float> value) {
@@ -76,19 +126,48 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
     QObject::connect(&saver_, &QTimer::timeout, [this] { save(); });
     saver_.start();
     beacon.setOnExportHistory([this](const std::string& path) { return exportHistoryCsv(history_, path); });
-    window_ = std::make_unique<window::HistoryWindow>(
-        history_, [this, &core](int c) {
-            if (c >= kChannelCount && c < history_.channelCount())
-                return extraThresholdLines(core.extras(), history_.channel(c).key);
-            return thresholdLines(core.thresholds(), c);
-        });
     tray.setOnHistory([this] {
-        window_->showChannel(window_->isVisible() ? window_->channel() : static_cast<int>(SensorChannel::CpuTemp));
+        // The CPU's temperature first, where the machine has it.
+        const int cpu = historyChannel(SensorChannel::CpuTemp);
+        showWindow(window_ && window_->isVisible() ? window_->channel() : std::max(cpu, 0), {});
     });
     tray.setOnClearHistory([this] {
         history_.clear();
+        if (window_) window_->historyCleared();
         save();
     });
+}
+
+window::HistoryOpener HistoryKeeping::opener() {
+    return [this](SensorChannel channel, std::function<void()> closed) {
+        // A channel the machine lacks, or a click before start, has no history to show.
+        if (const int c = historyChannel(channel); c >= 0 && core_ != nullptr) showWindow(c, std::move(closed));
+        else if (closed) closed();
+    };
+}
+
+int HistoryKeeping::historyChannel(SensorChannel channel) const {
+    const auto c = static_cast<std::size_t>(channel);
+    return c < boardChannels_.size() ? boardChannels_[c] : -1;
+}
+
+void HistoryKeeping::showWindow(int c, std::function<void()> closed) {
+    if (!window_) {
+        // Which of the twelve a history channel is, or an extra sensor's ID.
+        const auto lines = [this](int h) {
+            if (h < 0 || slot(h) >= boardOf_.size()) return std::vector<float>{};
+            if (boardOf_[slot(h)] < 0) return extraThresholdLines(core_->extras(), history_.channel(h).key);
+            return thresholdLines(core_->thresholds(), boardOf_[slot(h)]);
+        };
+        window_ = std::make_unique<window::HistoryWindow>(history_, lines);
+        window_->setWarningRule([this](int h, float value) {
+            if (h < 0 || slot(h) >= boardOf_.size()) return false;
+            if (boardOf_[slot(h)] < 0) return extraWarns(core_->extras(), history_.channel(h).key, value);
+            return boardWarns(core_->thresholds(), boardOf_[slot(h)], value);
+        });
+        window_->setStartedAt(startedAt_);
+    }
+    window_->showChannel(c, std::move(closed));
 }
 
 void HistoryKeeping::save() {

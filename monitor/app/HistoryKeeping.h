@@ -5,14 +5,18 @@
 
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "History.h"
 #include "HistoryFile.h"
+#include "MainWindow.h"
+#include "MonitorState.h"
 
 namespace velmon {
 class Monitor;
@@ -36,17 +40,29 @@ public:
     // Once this Velmon is the one that runs: report hears what is said of the file.
     void start(Monitor& core, const Clock& clock, window::TrayIcon& tray, InstanceBeacon& beacon,
                std::function<void(const std::string&)> report);
+    // What opens the History window on a channel from the main window.
+    [[nodiscard]] window::HistoryOpener opener();
     // Keeps the history in its file (at the end), when it changed since it was last kept.
     void save();
 
 private:
+    // One of the twelve's history channel; -1 when the machine lacks it.
+    [[nodiscard]] int historyChannel(SensorChannel channel) const;
+    // The window on history channel c, made at its first showing.
+    void showWindow(int c, std::function<void()> closed);
+
+    Monitor* core_ = nullptr;
+    std::int64_t startedAt_ = 0;  // Unix seconds
     History history_;
     std::optional<HistoryFile> file_;
     std::optional<HistoryFeed> feed_;
     QTimer saver_;
+    // Made when the user first asks for it: an idle tray holds no window.
     std::unique_ptr<window::HistoryWindow> window_;
     std::optional<std::uint64_t> kept_;  // the revision in the file
     std::map<std::string, int> extraChannels_;  // a watched extra's ID: its history channel
+    std::array<int, kChannelCount> boardChannels_{};  // one of the twelve: its history channel, -1: none
+    std::vector<int> boardOf_;  // a history channel: which of the twelve, -1: an extra
 };
 
 }  // namespace velmon::app

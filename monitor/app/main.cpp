@@ -372,6 +372,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
         toStderr(line);
         if (notificationsWanted) settingsNotices.show("Velmon history", line.rfind("velmon: ", 0) == 0 ? line.substr(8) : line);
     });
+    dialogs.setHistoryOpener(history.opener());
     ThresholdAutosave autosave([&core] { return core.thresholds(); }, [&core, &settings] {
         core.unload();
         settings.save();

@@ -58,6 +58,17 @@ void ExtraChannels::load(const Catalog& catalog, SettingsBackend& settings) {
         c.entry = e;
         c.choice = loadChoice(settings, e);
         c.state = stateFor(c);
+        // Ticked in the file with no threshold line beside it (a hand edit): shown
+        // only, and said, so the user knows what is missing. An empty threshold is
+        // one Reset to Default took back, which says nothing. The tick stays stored.
+        if (c.choice.watched.value_or(false) && !c.state.watched &&
+            (e.kind == ExtraKind::Other || !settings.read(extraKey(e.id, "Threshold")))) {
+            const std::string key = extraKey(e.id, "Watch") + "=True";
+            settings.note(e.kind == ExtraKind::Other
+                              ? key + " is not taken: " + e.id + " is not a sensor Velmon can watch"
+                              : key + " is not taken: " + e.id + " has no threshold; set " +
+                                    extraKey(e.id, "Threshold") + " to watch it");
+        }
         channels_.push_back(std::move(c));
     }
 }

@@ -1,8 +1,17 @@
 #include "History.h"
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
 
 #include "AlarmNotice.h"
 #include "ExtraSensors.h"
@@ -22,6 +31,12 @@ std::int16_t stored(float value, std::uint16_t scale) {
     const double v = std::round(static_cast<double>(value) * scale);
     if (!(v == v)) return History::kEmpty;  // NaN
     return static_cast<std::int16_t>(std::clamp(v, -32767.0, 32767.0));
+}
+
+// Empties a slot without writing one that is empty already: an untouched
+// page stays untouched.
+void empty(std::uint16_t& slot) {
+    if (slot != 0) slot = 0;
 }
 
 }  // namespace
@@ -63,39 +78,110 @@ std::optional<HistoryChannel> extraHistoryChannel(const ExtraChannel& channel) {
     return h;
 }
 
-History::History(std::vector<HistoryChannel> channels) : channels_(std::move(channels)), stores_(channels_.size()) {
-    clear();
+ZeroPages::ZeroPages(std::size_t bytes) : size_(bytes) {
+    if (bytes == 0) return;
+#if defined(__unix__)
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+        data_ = static_cast<std::uint8_t*>(p);
+        mapped_ = true;
+        return;
+    }
+#endif
+    data_ = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+    if (data_ == nullptr) throw std::bad_alloc();
 }
 
-void History::reset(Store& s) {
-    s.hour.fill(kEmpty);
-    s.lo.fill(kEmpty);
-    s.hi.fill(kEmpty);
-    s.place.fill(0);
-    s.second = 0;
-    s.minute = 0;
-    s.sum = 0;
-    s.count = 0;
+ZeroPages::~ZeroPages() {
+#if defined(__unix__)
+    if (mapped_) {
+        ::munmap(data_, size_);
+        return;
+    }
+#endif
+    std::free(data_);
 }
 
-void History::clear() {
-    for (Store& s : stores_) reset(s);
+ZeroPages::ZeroPages(ZeroPages&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, false)) {}
+
+ZeroPages& ZeroPages::operator=(ZeroPages&& other) noexcept {
+    if (this != &other) {
+        ZeroPages gone(std::move(*this));
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapped_ = std::exchange(other.mapped_, false);
+    }
+    return *this;
+}
+
+std::size_t ZeroPages::pageSize() {
+#if defined(__unix__)
+    static const std::size_t size = [] {
+        const long s = ::sysconf(_SC_PAGESIZE);
+        return s > 0 ? static_cast<std::size_t>(s) : std::size_t{4096};
+    }();
+    return size;
+#else
+    return 4096;
+#endif
+}
+
+void ZeroPages::zero(std::size_t offset, std::size_t bytes) {
+    if (offset >= size_) return;
+    bytes = std::min(bytes, size_ - offset);
+#if defined(__unix__)
+    if (mapped_) {
+        const std::size_t page = pageSize();
+        const std::size_t first = (offset + page - 1) / page * page;
+        const std::size_t last = (offset + bytes) / page * page;
+        if (first < last && ::madvise(data_ + first, last - first, MADV_DONTNEED) == 0) {
+            std::memset(data_ + offset, 0, first - offset);
+            std::memset(data_ + last, 0, offset + bytes - last);
+            return;
+        }
+    }
+#endif
+    std::memset(data_ + offset, 0, bytes);
+}
+
+History::History(std::vector<HistoryChannel> channels)
+    : channels_(std::move(channels)), tiers_(channels_.size()),
+      stride_((kRingBytes + ZeroPages::pageSize() - 1) / ZeroPages::pageSize() * ZeroPages::pageSize()),
+      pages_(stride_ * channels_.size()) {
     ++revision_;
 }
 
-void History::closeMinute(Store& s) {
+History::Rings History::rings(std::size_t c) const {
+    std::uint8_t* base = pages_.data() + c * stride_;
+    return {reinterpret_cast<std::uint16_t*>(base), base + kHourSlots * sizeof(std::uint16_t)};
+}
+
+void History::reset(std::size_t c) {
+    tiers_[c] = Tier{};
+    pages_.zero(c * stride_, kRingBytes);
+}
+
+void History::clear() {
+    std::fill(tiers_.begin(), tiers_.end(), Tier{});
+    pages_.zero(0, pages_.size());
+    ++revision_;
+}
+
+void History::closeMinute(std::size_t c) {
+    Tier& s = tiers_[c];
+    const Rings r = rings(c);
     const std::size_t ms = minuteSlot(s.minute);
     if (s.count == 0) {
-        s.lo[ms] = s.hi[ms] = kEmpty;
-        s.place[ms] = 0;
+        r.minute(ms).set(0, 0, 0);
     } else {
-        s.lo[ms] = s.min;
-        s.hi[ms] = s.max;
         const double mean = static_cast<double>(s.sum) / s.count;
         const int span = s.max - s.min;
-        s.place[ms] = span == 0 ? 0
-                                  : static_cast<std::uint8_t>(std::clamp(
-                                        std::lround((mean - s.min) * 255.0 / span), 0L, 255L));
+        const auto place = span == 0 ? std::uint8_t{0}
+                                     : static_cast<std::uint8_t>(std::clamp(
+                                           std::lround((mean - s.min) * 255.0 / span), 0L, 255L));
+        r.minute(ms).set(code(s.min), code(s.max), place);
     }
     s.sum = 0;
     s.count = 0;
@@ -103,39 +189,40 @@ void History::closeMinute(Store& s) {
 
 // Moves the channel's tiers on to second: the seconds and minutes between
 // had no reading.
-void History::advance(Store& s, std::int64_t second) {
+void History::advance(std::size_t c, std::int64_t second) {
+    Tier& s = tiers_[c];
+    const Rings r = rings(c);
     if (s.second != 0 && second < s.second) {
         if (s.second - second < kClockSkew) return;  // stays the newest second
-        reset(s);
+        reset(c);
     }
     if (s.second == 0) {
         s.second = static_cast<std::uint32_t>(second);
         s.minute = static_cast<std::uint32_t>(second / 60);
-        s.hour[hourSlot(second)] = kEmpty;
+        empty(r.hour[hourSlot(second)]);
         return;
     }
     const std::int64_t seconds = std::min<std::int64_t>(second - s.second, kHourSlots);
-    for (std::int64_t k = 1; k <= seconds; ++k) s.hour[hourSlot(second - seconds + k)] = kEmpty;
+    for (std::int64_t k = 1; k <= seconds; ++k) empty(r.hour[hourSlot(second - seconds + k)]);
     s.second = static_cast<std::uint32_t>(second);
     const std::int64_t minute = second / 60;
     if (minute == s.minute) return;
-    closeMinute(s);
+    closeMinute(c);
     const std::int64_t gaps = std::min<std::int64_t>(minute - s.minute - 1, kMinuteSlots);
     for (std::int64_t k = 0; k < gaps; ++k) {
-        const std::size_t ms = minuteSlot(minute - 1 - k);
-        s.lo[ms] = s.hi[ms] = kEmpty;
+        r.minute(minuteSlot(minute - 1 - k)).set(0, 0, 0);
     }
     s.minute = static_cast<std::uint32_t>(minute);
 }
 
 void History::add(int c, std::int64_t second, float value) {
-    if (c < 0 || slot(c) >= stores_.size() || second <= 0 || second > UINT32_MAX) return;
-    Store& s = stores_[slot(c)];
-    advance(s, second);
+    if (c < 0 || slot(c) >= tiers_.size() || second <= 0 || second > UINT32_MAX) return;
+    advance(slot(c), second);
     ++revision_;
     const std::int16_t v = stored(value, channels_[slot(c)].scale);
     if (v == kEmpty) return;
-    s.hour[hourSlot(s.second)] = v;
+    Tier& s = tiers_[slot(c)];
+    rings(slot(c)).hour[hourSlot(s.second)] = code(v);
     if (s.count == 0 || v < s.min) s.min = v;
     if (s.count == 0 || v > s.max) s.max = v;
     if (s.count < UINT16_MAX) {
@@ -145,11 +232,10 @@ void History::add(int c, std::int64_t second, float value) {
 }
 
 void History::gap(int c, std::int64_t second) {
-    if (c < 0 || slot(c) >= stores_.size() || second <= 0 || second > UINT32_MAX) return;
-    Store& s = stores_[slot(c)];
-    advance(s, second);
+    if (c < 0 || slot(c) >= tiers_.size() || second <= 0 || second > UINT32_MAX) return;
+    advance(slot(c), second);
     ++revision_;
-    s.hour[hourSlot(s.second)] = kEmpty;
+    empty(rings(slot(c)).hour[hourSlot(tiers_[slot(c)].second)]);
 }
 
 float History::valueOf(int c, std::int16_t v) const {
@@ -157,17 +243,17 @@ float History::valueOf(int c, std::int16_t v) const {
 }
 
 std::optional<float> History::readingAt(int c, std::int64_t second) const {
-    const Store& s = stores_[slot(c)];
+    const Tier& s = tiers_[slot(c)];
     if (s.second == 0 || second > s.second || second <= static_cast<std::int64_t>(s.second) - kHourSlots ||
         second <= 0)
         return std::nullopt;
-    const std::int16_t v = s.hour[hourSlot(second)];
+    const std::int16_t v = valueOfCode(rings(slot(c)).hour[hourSlot(second)]);
     if (v == kEmpty) return std::nullopt;
     return valueOf(c, v);
 }
 
 std::optional<History::Minute> History::minuteAt(int c, std::int64_t minute) const {
-    const Store& s = stores_[slot(c)];
+    const Tier& s = tiers_[slot(c)];
     if (s.minute == 0 || minute > s.minute || minute <= static_cast<std::int64_t>(s.minute) - kMinuteSlots ||
         minute <= 0)
         return std::nullopt;
@@ -176,23 +262,24 @@ std::optional<History::Minute> History::minuteAt(int c, std::int64_t minute) con
         return Minute{minute, valueOf(c, s.min), valueOf(c, s.max),
                       static_cast<float>(static_cast<double>(s.sum) / s.count / channels_[slot(c)].scale)};
     }
+    const Rings r = rings(slot(c));
     const std::size_t ms = minuteSlot(minute);
-    if (s.lo[ms] == kEmpty) return std::nullopt;
-    const float lo = valueOf(c, s.lo[ms]), hi = valueOf(c, s.hi[ms]);
-    const float mean = static_cast<float>(
-        (s.lo[ms] + (s.hi[ms] - s.lo[ms]) * (s.place[ms] / 255.0)) / channels_[slot(c)].scale);
-    return Minute{minute, lo, hi, mean};
+    const MinuteSlot m = r.minute(ms);
+    const std::int16_t lo = valueOfCode(m.lo()), hi = valueOfCode(m.hi());
+    if (lo == kEmpty) return std::nullopt;
+    const float mean = static_cast<float>((lo + (hi - lo) * (m.place() / 255.0)) / channels_[slot(c)].scale);
+    return Minute{minute, valueOf(c, lo), valueOf(c, hi), mean};
 }
 
 void History::forEachReading(int c, const std::function<void(const Reading&)>& visit) const {
-    const Store& s = stores_[slot(c)];
+    const Tier& s = tiers_[slot(c)];
     if (s.second == 0) return;
     for (std::int64_t t = static_cast<std::int64_t>(s.second) - kHourSlots + 1; t <= s.second; ++t)
         if (const auto v = readingAt(c, t)) visit({t, *v});
 }
 
 void History::forEachMinute(int c, const std::function<void(const Minute&)>& visit) const {
-    const Store& s = stores_[slot(c)];
+    const Tier& s = tiers_[slot(c)];
     if (s.minute == 0) return;
     for (std::int64_t m = static_cast<std::int64_t>(s.minute) - kMinuteSlots + 1; m <= s.minute; ++m)
         if (const auto v = minuteAt(c, m)) visit(*v);
@@ -200,13 +287,13 @@ void History::forEachMinute(int c, const std::function<void(const Minute&)>& vis
 
 std::int64_t History::lastSecond() const {
     std::int64_t last = 0;
-    for (const Store& s : stores_) last = std::max<std::int64_t>(last, s.second);
+    for (const Tier& s : tiers_) last = std::max<std::int64_t>(last, s.second);
     return last;
 }
 
 std::int64_t History::lastMinute() const {
     std::int64_t last = 0;
-    for (const Store& s : stores_) last = std::max<std::int64_t>(last, s.minute);
+    for (const Tier& s : tiers_) last = std::max<std::int64_t>(last, s.minute);
     return last;
 }
 

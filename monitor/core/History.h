@@ -6,14 +6,20 @@
 //   hour:    3600 slots x int16                       =  7,200 bytes
 //   minutes: 10,080 slots x (int16 min, int16 max,
 //            uint8 place of the mean between them)    = 50,400 bytes
-//   the open minute and the two tiers' times          =     32 bytes
-//   together about 57,632 bytes (56.3 KiB) a channel.
+//   the open minute and the two tiers' times          =     24 bytes
+//   together 57,624 bytes (56.3 KiB) a channel.
+// The rings are pages that read as empty and take no RAM until history
+// reaches them: a fresh channel holds two pages, one with an hour's readings
+// every 5 s three (12 KiB), one with 7 days all of it, rounded up to whole
+// pages (60 KiB with 4 KiB pages).
 // Values are kept as 16-bit integers in the channel's own steps (1 RPM,
 // 0.1 degree, 0.01 V), which every reading Velmon shows fits.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +43,30 @@ struct HistoryChannel {
 
 // The system's twelve channels, in their order.
 std::vector<HistoryChannel> boardHistoryChannels();
+
+// Memory that reads as zeros and takes no RAM until it is written, given
+// back when it is zeroed again (anonymous pages where the system has them).
+class ZeroPages {
+public:
+    ZeroPages() = default;
+    explicit ZeroPages(std::size_t bytes);
+    ~ZeroPages();
+    ZeroPages(ZeroPages&& other) noexcept;
+    ZeroPages& operator=(ZeroPages&& other) noexcept;
+    ZeroPages(const ZeroPages&) = delete;
+    ZeroPages& operator=(const ZeroPages&) = delete;
+    [[nodiscard]] std::uint8_t* data() const { return data_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    // Zeros again, and the pages wholly inside given back.
+    void zero(std::size_t offset, std::size_t bytes);
+    // The system's page size: a block that starts on one can be given back whole.
+    static std::size_t pageSize();
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+};
 
 struct ExtraChannel;
 // A sensor beyond the twelve, keyed by its ID (which never looks like one of
@@ -92,28 +122,64 @@ public:
     Load load(platform::ByteSpan bytes);
 
 private:
-    struct Store {
-        std::array<std::int16_t, kHourSlots> hour;
-        std::array<std::int16_t, kMinuteSlots> lo, hi;
-        std::array<std::uint8_t, kMinuteSlots> place;
+    // A channel's running figures, beside its rings.
+    struct Tier {
         std::uint32_t second = 0;  // newest second in the hour ring, 0: none
         std::uint32_t minute = 0;  // the open minute, 0: none
         std::int64_t sum = 0;      // the open minute's readings
         std::uint16_t count = 0;
         std::int16_t min = 0, max = 0;
     };
-    void advance(Store& s, std::int64_t second);
-    void closeMinute(Store& s);
-    static void reset(Store& s);
+    // A channel's rings in pages_: the hour's slots, then a record of 5 bytes
+    // a minute (min, max, the mean's place), side by side so that a day of
+    // minutes lies in two pages. A slot holds its value with the sign bit
+    // flipped, so an untouched (zero) slot reads as kEmpty.
+    static std::uint16_t load16(const std::uint8_t* p) {
+        std::uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    // Writes only a value that differs: emptying an untouched page leaves it untouched.
+    static void store16(std::uint8_t* p, std::uint16_t v) {
+        if (load16(p) != v) std::memcpy(p, &v, sizeof v);
+    }
+    static constexpr std::size_t kMinuteBytes = 5;
+    struct MinuteSlot {
+        std::uint8_t* at;
+        [[nodiscard]] std::uint16_t lo() const { return load16(at); }
+        [[nodiscard]] std::uint16_t hi() const { return load16(at + 2); }
+        [[nodiscard]] std::uint8_t place() const { return at[4]; }
+        void set(std::uint16_t lo, std::uint16_t hi, std::uint8_t place) const {
+            store16(at, lo);
+            store16(at + 2, hi);
+            if (at[4] != place) at[4] = place;
+        }
+    };
+    struct Rings {
+        std::uint16_t* hour;
+        std::uint8_t* minutes;
+        [[nodiscard]] MinuteSlot minute(std::size_t i) const { return {minutes + i * kMinuteBytes}; }
+    };
+    static constexpr std::uint16_t code(std::int16_t v) {
+        return static_cast<std::uint16_t>(static_cast<std::uint16_t>(v) ^ 0x8000U);
+    }
+    static constexpr std::int16_t valueOfCode(std::uint16_t c) { return static_cast<std::int16_t>(c ^ 0x8000U); }
+    static constexpr std::size_t kRingBytes = kHourSlots * 2 + kMinuteSlots * kMinuteBytes;
+    [[nodiscard]] Rings rings(std::size_t c) const;
+    void advance(std::size_t c, std::int64_t second);
+    void closeMinute(std::size_t c);
+    void reset(std::size_t c);
     [[nodiscard]] float valueOf(int c, std::int16_t stored) const;
     Load parse(platform::ByteSpan bytes, bool apply);
 
     std::vector<HistoryChannel> channels_;
-    std::vector<Store> stores_;
+    std::vector<Tier> tiers_;
+    std::size_t stride_ = 0;  // bytes from one channel's rings to the next: whole pages
+    ZeroPages pages_;
     std::uint64_t revision_ = 0;
 };
 
-constexpr std::size_t History::bytesPerChannel() { return sizeof(Store); }
+constexpr std::size_t History::bytesPerChannel() { return kRingBytes + sizeof(Tier); }
 
 // Feeds history from the polling cycle at the clock's time: a value for
 // each read of a watched channel, nothing for a failed read (a gap).

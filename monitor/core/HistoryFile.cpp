@@ -50,14 +50,15 @@ std::uint32_t historyHash(const std::uint8_t* data, std::size_t size) {
 
 std::string History::save() const {
     std::string out;
-    out.reserve(24 + stores_.size() * (sizeof(Store) + 96));
+    out.reserve(24 + tiers_.size() * (bytesPerChannel() + 96));
     out.append(kMagic);
     put32(out, kVersion);
     put32(out, static_cast<std::uint32_t>(channels_.size()));
     put32(out, kHourSlots);
     put32(out, kMinuteSlots);
     for (std::size_t c = 0; c < channels_.size(); ++c) {
-        const Store& s = stores_[c];
+        const Tier& s = tiers_[c];
+        const Rings r = rings(c);
         const std::string key = channels_[c].key.substr(0, kKeyLimit);
         put8(out, static_cast<std::uint8_t>(key.size()));
         out.append(key);
@@ -70,10 +71,13 @@ std::string History::save() const {
         put16(out, s.count);
         put16(out, static_cast<std::uint16_t>(s.min));
         put16(out, static_cast<std::uint16_t>(s.max));
-        for (const std::int16_t v : s.hour) put16(out, static_cast<std::uint16_t>(v));
-        for (const std::int16_t v : s.lo) put16(out, static_cast<std::uint16_t>(v));
-        for (const std::int16_t v : s.hi) put16(out, static_cast<std::uint16_t>(v));
-        for (const std::uint8_t v : s.place) put8(out, v);
+        // The file keeps the values as they are; only memory flips their sign bit.
+        for (int i = 0; i < kHourSlots; ++i) put16(out, static_cast<std::uint16_t>(valueOfCode(r.hour[i])));
+        for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i)
+            put16(out, static_cast<std::uint16_t>(valueOfCode(r.minute(i).lo())));
+        for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i)
+            put16(out, static_cast<std::uint16_t>(valueOfCode(r.minute(i).hi())));
+        for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i) put8(out, r.minute(i).place());
     }
     put32(out, historyHash(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
     return out;
@@ -127,7 +131,10 @@ History::Load History::parse(platform::ByteSpan bytes, bool apply) {
         while (c < channelCount() && channels_[slot(c)].key != key) ++c;
         // A channel this machine no longer has, or one kept in other steps, is left out.
         if (c == channelCount() || channels_[slot(c)].scale != *scale) continue;
-        Store& s = stores_[slot(c)];
+        // A key the file holds twice ends as its last entry, as if written over.
+        reset(slot(c));
+        Tier& s = tiers_[slot(c)];
+        const Rings r = rings(slot(c));
         s.second = *second;
         s.minute = *minute;
         s.sum = static_cast<std::int64_t>(static_cast<std::uint64_t>(*sumLow) |
@@ -136,10 +143,14 @@ History::Load History::parse(platform::ByteSpan bytes, bool apply) {
         s.min = static_cast<std::int16_t>(*lo);
         s.max = static_cast<std::int16_t>(*hi);
         platform::ByteCursor data(cur.span(), dataStart);
-        for (auto& v : s.hour) v = static_cast<std::int16_t>(*data.u16le());
-        for (auto& v : s.lo) v = static_cast<std::int16_t>(*data.u16le());
-        for (auto& v : s.hi) v = static_cast<std::int16_t>(*data.u16le());
-        for (auto& v : s.place) v = *data.u8();
+        // Only what holds a value is written: the pages of empty slots stay untouched.
+        for (int i = 0; i < kHourSlots; ++i)
+            if (const std::uint16_t v = code(static_cast<std::int16_t>(*data.u16le())); v != 0) r.hour[i] = v;
+        for (const std::size_t field : {std::size_t{0}, std::size_t{2}})
+            for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i)
+                store16(r.minute(i).at + field, code(static_cast<std::int16_t>(*data.u16le())));
+        for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i)
+            if (const std::uint8_t v = *data.u8(); v != 0) r.minute(i).at[4] = v;
     }
     if (cur.remaining() != 0) return Load::Damaged;
     return Load::Loaded;

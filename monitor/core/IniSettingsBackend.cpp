@@ -1,5 +1,7 @@
 #include "IniSettingsBackend.h"
 
+#include <algorithm>
+
 #include "AtomicFile.h"
 #include "RuntimeFolder.h"
 #include "SettingsStore.h"
@@ -41,9 +43,17 @@ FileRead readSettingsFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return unreadable(file.errorString().toStdString());
     // Of a file too large, the start: one byte past the limit tells the parser so.
-    const QByteArray data = file.read(static_cast<qint64>(SettingsText::kMaxBytes) + 1);
+    // Read as it comes: asking for the limit at once takes the limit's memory
+    // (megabytes for a file of a few hundred bytes) and leaves malloc's
+    // threshold for fresh pages that high for good.
+    const std::size_t limit = SettingsText::kMaxBytes + 1;
+    char chunk[16 * 1024];
+    while (r.bytes.size() < limit) {
+        const qint64 got = file.read(chunk, static_cast<qint64>(std::min(sizeof chunk, limit - r.bytes.size())));
+        if (got <= 0) break;
+        r.bytes.append(chunk, static_cast<std::size_t>(got));
+    }
     if (file.error() != QFileDevice::NoError) return unreadable(file.errorString().toStdString());
-    r.bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
     r.text = SettingsText::parse(reinterpret_cast<const std::uint8_t*>(r.bytes.data()), r.bytes.size());
     // Not one line of it readable: zeros or other bytes where text was.
     if (r.text.keyCount() == 0 && (r.text.skippedCount() > 0 || r.text.truncated()))

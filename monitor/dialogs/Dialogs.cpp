@@ -52,4 +52,13 @@ void Dialogs::showWarnings() {
     warnings_->activateWindow();
 }
 
+void Dialogs::showHistory(SensorChannel channel) {
+    if (!historyOpener_) return;
+    window::LazyMainWindow* window = mainWindow_;
+    if (window) window->setTopmost(false);
+    historyOpener_(channel, [window] {
+        if (window) window->setTopmost(true);
+    });
+}
+
 }  // namespace velmon

@@ -34,6 +34,10 @@ public:
         warningLines_ = std::move(lines);
         warningPlace_ = std::move(where);
     }
+    // A channel's History, beside the window: the window gives up its
+    // topmost place until History is closed, as for a dialog.
+    void showHistory(SensorChannel channel) override;
+    void setHistoryOpener(window::HistoryOpener opener) { historyOpener_ = std::move(opener); }
     // The Sensors dialog, over the Settings dialog that opens it.
     void showSensors(QWidget* parent);
 
@@ -49,6 +53,7 @@ private:
     WarningsDialog::Lines warningLines_;
     std::string warningPlace_;
     std::unique_ptr<WarningsDialog> warnings_;
+    window::HistoryOpener historyOpener_;
 };
 
 }  // namespace velmon

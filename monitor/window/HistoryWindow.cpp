@@ -17,141 +17,67 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "HistoryFile.h"
 
 namespace velmon::window {
 namespace {
 
-// A pause longer than this between two readings (or minutes) breaks the trace.
-constexpr std::int64_t kReadingBreak = 15;
-constexpr std::int64_t kMinuteBreak = 1;
-
-struct Point {
-    std::int64_t at;  // seconds
-    float lo, hi, mean;
-};
-
-bool byMinute(HistoryRange range) { return range == HistoryRange::Day || range == HistoryRange::Week; }
-
-std::vector<Point> pointsOf(const History& history, int c, HistoryRange range, std::int64_t now) {
-    std::vector<Point> points;
-    const std::int64_t start = now - rangeSeconds(range);
-    if (c < 0 || c >= history.channelCount()) return points;
-    if (byMinute(range)) {
-        history.forEachMinute(c, [&](const History::Minute& m) {
-            if (m.minute * 60 > start && m.minute * 60 <= now) points.push_back({m.minute * 60, m.min, m.max, m.mean});
-        });
-    } else {
-        history.forEachReading(c, [&](const History::Reading& r) {
-            if (r.second > start && r.second <= now) points.push_back({r.second, r.value, r.value, r.value});
-        });
-    }
-    return points;
-}
-
 std::int64_t nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
-}  // namespace
-
-std::int64_t rangeSeconds(HistoryRange range) {
-    switch (range) {
-    case HistoryRange::TenMinutes: return 600;
-    case HistoryRange::Hour: return 3600;
-    case HistoryRange::Day: return 86400;
-    case HistoryRange::Week: return 7 * 86400;
-    }
-    return 600;
+// The name of a choice that shows every channel of a unit together.
+QString groupName(const std::string& unit) {
+    if (unit == "RPM") return QStringLiteral("All fans");
+    if (unit == "°C") return QStringLiteral("All temperatures");
+    if (unit == "V") return QStringLiteral("All voltages");
+    return QStringLiteral("All in %1").arg(QString::fromStdString(unit));
 }
 
-QImage paintHistory(const History& history, int c, HistoryRange range, std::int64_t now,
-                    const std::vector<float>& thresholds, QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(kPlotBackground);
-    if (size.width() < 2 || size.height() < 2) return image;
-    const std::vector<Point> points = pointsOf(history, c, range, now);
-    float lo = INFINITY, hi = -INFINITY;
-    for (const Point& p : points) {
-        lo = std::min(lo, p.lo);
-        hi = std::max(hi, p.hi);
-    }
-    for (const float t : thresholds) {
-        lo = std::min(lo, t);
-        hi = std::max(hi, t);
-    }
-    if (!(lo <= hi)) lo = 0, hi = 1;
-    if (hi - lo < 1e-3F) lo -= 1, hi += 1;
-    const float pad = (hi - lo) * 0.08F;
-    lo -= pad;
-    hi += pad;
-
-    const int w = size.width() - 1, h = size.height() - 1;
-    const std::int64_t span = rangeSeconds(range), start = now - span;
-    const auto x = [&](std::int64_t at) {
-        return static_cast<int>(std::lround(static_cast<double>(at - start) * w / static_cast<double>(span)));
-    };
-    const auto y = [&](float v) { return static_cast<int>(std::lround((hi - v) * h / (hi - lo))); };
-
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(0xc0, 0xc0, 0xc0));
-    p.drawRect(0, 0, w, h);
-    const std::int64_t gap = byMinute(range) ? kMinuteBreak * 60 : kReadingBreak;
-    if (byMinute(range)) {
-        p.setPen(QColor::fromRgb(kBandColour));
-        for (const Point& pt : points) p.drawLine(x(pt.at), y(pt.hi), x(pt.at), y(pt.lo));
-    }
-    p.setPen(QPen(QColor::fromRgb(kTraceColour), 2));
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Point& pt = points[i];
-        if (i > 0 && pt.at - points[i - 1].at <= gap) {
-            const Point& before = points[i - 1];
-            // A step, as the reading held until the next one came.
-            p.drawLine(x(before.at), y(before.mean), x(pt.at), y(before.mean));
-            p.drawLine(x(pt.at), y(before.mean), x(pt.at), y(pt.mean));
-        } else {
-            p.drawPoint(x(pt.at), y(pt.mean));
-        }
-    }
-    p.setPen(QPen(QColor::fromRgb(kThresholdColour), 1, Qt::DashLine));
-    for (const float t : thresholds) p.drawLine(0, y(t), w, y(t));
-    return image;
-}
-
-QString historyPointText(const History& history, int c, HistoryRange range, std::int64_t now, double fraction) {
-    const std::vector<Point> points = pointsOf(history, c, range, now);
-    if (points.empty()) return {};
-    const std::int64_t span = rangeSeconds(range);
-    const auto at = now - span + static_cast<std::int64_t>(std::llround(std::clamp(fraction, 0.0, 1.0) * span));
-    const Point* nearest = &points.front();
-    for (const Point& p : points)
-        if (std::llabs(p.at - at) < std::llabs(nearest->at - at)) nearest = &p;
-    const std::time_t t = nearest->at;
-    std::tm parts{};
-    ::localtime_r(&t, &parts);
-    char clock[32];
-    std::strftime(clock, sizeof clock, byMinute(range) ? "%Y-%m-%d %H:%M" : "%H:%M:%S", &parts);
+QString valueText(const History& history, int c, float v) {
     const HistoryChannel& ch = history.channel(c);
-    const auto text = [&](float v, std::uint16_t scale) { return QString::fromStdString(historyValueText(v, scale)); };
-    const QString unit = QString::fromStdString(ch.unit);
-    if (!byMinute(range)) return QStringLiteral("%1  %2 %3").arg(QString::fromLatin1(clock), text(nearest->mean, ch.scale), unit);
-    return QStringLiteral("%1  %2 to %3 %4, mean %5")
-        .arg(QString::fromLatin1(clock), text(nearest->lo, ch.scale), text(nearest->hi, ch.scale), unit,
-             text(nearest->mean, static_cast<std::uint16_t>(std::min(ch.scale * 10, 100))));
+    return QString::fromStdString(historyValueText(v, ch.scale)) + ' ' + QString::fromStdString(ch.unit);
 }
+
+// "Lowest 45 °C, highest 61 °C", naming whose when several channels are shown.
+QString extremesText(const History& history, const HistoryExtremes& e, bool named) {
+    const auto one = [&](float v, int c) {
+        QString t = valueText(history, c, v);
+        if (named) t += QStringLiteral(" (%1)").arg(QString::fromStdString(history.channel(c).caption));
+        return t;
+    };
+    return QStringLiteral("lowest %1, highest %2").arg(one(e.lo, e.loChannel), one(e.hi, e.hiChannel));
+}
+
+}  // namespace
 
 HistoryWindow::HistoryWindow(const History& history, std::function<std::vector<float>(int)> thresholds,
                              QWidget* parent)
     : QWidget(parent, Qt::Window), history_(history), thresholds_(std::move(thresholds)) {
     setWindowTitle(QStringLiteral("History"));
     resize(640, 360);
+    setMinimumWidth(HistoryPlotCache::kColumns + 1 + 16);
     auto* top = new QHBoxLayout;
     channels_ = new QComboBox(this);
     for (int c = 0; c < history_.channelCount(); ++c)
         channels_->addItem(QString::fromStdString(history_.channel(c).caption));
+    // After the channels, so a channel's place in the list stays its number:
+    // each unit that more than one channel has, all on one plot.
+    std::vector<std::string> units;
+    for (int c = 0; c < history_.channelCount(); ++c)
+        if (std::find(units.begin(), units.end(), history_.channel(c).unit) == units.end())
+            units.push_back(history_.channel(c).unit);
+    for (const std::string& unit : units) {
+        std::vector<int> group;
+        for (int c = 0; c < history_.channelCount(); ++c)
+            if (history_.channel(c).unit == unit) group.push_back(c);
+        if (group.size() < 2) continue;
+        channels_->addItem(groupName(unit));
+        groups_.push_back(std::move(group));
+    }
     top->addWidget(channels_);
     top->addStretch();
     ranges_ = new QButtonGroup(this);
@@ -165,6 +91,9 @@ HistoryWindow::HistoryWindow(const History& history, std::function<std::vector<f
     }
     ranges_->button(0)->setChecked(true);
     summary_ = new QLabel(this);
+    // Long texts (several channels named) wrap rather than widen the window.
+    summary_->setWordWrap(true);
+    summary_->setMinimumHeight(2 * summary_->fontMetrics().height());
     auto* save = new QPushButton(QStringLiteral("Save as CSV…"), this);
     QObject::connect(save, &QPushButton::clicked, this, [this] { saveAs(); });
     auto* bottom = new QHBoxLayout;
@@ -183,7 +112,8 @@ HistoryWindow::HistoryWindow(const History& history, std::function<std::vector<f
     QObject::connect(clock_, &QTimer::timeout, this, [this] { refresh(); });
 }
 
-void HistoryWindow::showChannel(int c) {
+void HistoryWindow::showChannel(int c, std::function<void()> closed) {
+    if (closed) closed_ = std::move(closed);
     if (c >= 0 && c < channels_->count()) channels_->setCurrentIndex(c);
     show();
     raise();
@@ -191,6 +121,14 @@ void HistoryWindow::showChannel(int c) {
 }
 
 int HistoryWindow::channel() const { return channels_->currentIndex(); }
+
+std::vector<int> HistoryWindow::shown() const {
+    const int choice = channel();
+    if (choice < 0) return {};
+    if (choice < history_.channelCount()) return {choice};
+    const auto g = static_cast<std::size_t>(choice - history_.channelCount());
+    return g < groups_.size() ? groups_[g] : std::vector<int>{};
+}
 
 void HistoryWindow::setRange(HistoryRange range) {
     range_ = range;
@@ -203,36 +141,52 @@ bool HistoryWindow::painting() const { return clock_->isActive(); }
 QRect HistoryWindow::plotArea() const {
     const int top = channels_->geometry().bottom() + 8;
     const int bottom = summary_->geometry().top() - 8;
-    return {8, top, std::max(2, width() - 16), std::max(2, bottom - top)};
+    const int wide = HistoryPlotCache::kColumns + 1;
+    return {std::max(0, (width() - wide) / 2), top, wide, std::max(2, bottom - top)};
 }
 
 void HistoryWindow::refresh() {
     if (!isVisible()) return;
-    const int c = channel();
-    float lo = INFINITY, hi = -INFINITY;
-    for (const auto& p : pointsOf(history_, c, range_, nowSeconds())) {
-        lo = std::min(lo, p.lo);
-        hi = std::max(hi, p.hi);
+    const std::vector<int> channels = shown();
+    const bool named = channels.size() > 1;
+    QString text = QStringLiteral("No readings in the range shown");
+    if (const auto range = extremesInRange(history_, channels, range_, nowSeconds())) {
+        text = extremesText(history_, *range, named) + QStringLiteral(" over the range shown");
+        text[0] = text[0].toUpper();
     }
-    if (c >= 0 && lo <= hi) {
-        const HistoryChannel& ch = history_.channel(c);
-        summary_->setText(QStringLiteral("Lowest %1 %3, highest %2 %3 over the range shown")
-                              .arg(QString::fromStdString(historyValueText(lo, ch.scale)),
-                                   QString::fromStdString(historyValueText(hi, ch.scale)),
-                                   QString::fromStdString(ch.unit)));
-    } else {
-        summary_->setText(QStringLiteral("No readings in the range shown"));
+    if (startedAt_ > 0)
+        if (const auto since = extremesSince(history_, channels, startedAt_))
+            text += QStringLiteral("\nSince start %1").arg(extremesText(history_, *since, named));
+    summary_->setText(text);
+    updatePlot();
+    update(plotArea());
+}
+
+void HistoryWindow::updatePlot() {
+    HistoryPlotCache::View view;
+    view.channels = shown();
+    view.range = range_;
+    view.height = plotArea().height();
+    if (view.channels.size() == 1) {
+        const int c = view.channels.front();
+        if (thresholds_) view.thresholds = thresholds_(c);
+        if (warns_) view.warns = [this, c](float v) { return warns_(c, v); };
     }
-    update();
+    plot_.update(history_, view, nowSeconds());
+}
+
+void HistoryWindow::historyCleared() {
+    plot_.invalidate();
+    refresh();
 }
 
 void HistoryWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect area = plotArea();
-    const int c = channel();
-    p.drawImage(area.topLeft(), paintHistory(history_, c, range_, nowSeconds(),
-                                             thresholds_ && c >= 0 ? thresholds_(c) : std::vector<float>{},
-                                             area.size()));
+    // Laid out anew (shown, resized): the plot at its new height.
+    if (plot_.image().height() != area.height()) updatePlot();
+    p.drawImage(area.topLeft(), plot_.image());
+    drawLegend(p, area.topLeft() + QPoint(4, 4), plot_.legend());
 }
 
 void HistoryWindow::mouseMoveEvent(QMouseEvent* event) {
@@ -243,7 +197,11 @@ void HistoryWindow::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const double fraction = static_cast<double>(pos.x() - area.left()) / std::max(1, area.width() - 1);
-    const QString text = historyPointText(history_, channel(), range_, nowSeconds(), fraction);
+    // Several channels together: the pointer reads the first of them with readings there.
+    QString text;
+    for (const int c : shown())
+        if (text.isEmpty()) text = historyPointText(history_, c, range_, nowSeconds(), fraction);
+        else break;
     if (text.isEmpty()) QToolTip::hideText();
     else QToolTip::showText(event->globalPosition().toPoint(), text, this);
 }
@@ -266,6 +224,7 @@ void HistoryWindow::showEvent(QShowEvent* event) {
 void HistoryWindow::hideEvent(QHideEvent* event) {
     clock_->stop();
     QWidget::hideEvent(event);
+    if (auto closed = std::exchange(closed_, nullptr)) closed();
 }
 
 }  // namespace velmon::window

@@ -1,7 +1,9 @@
-// The History window: one channel's trace with its threshold lines over
-// 10 minutes, 1 hour (every reading), 24 hours or 7 days (each minute's
-// range and mean). It paints only while it is shown: its clock stops when
-// it is hidden, so a closed window costs nothing.
+// The History window: one channel's trace with its threshold lines and its
+// times in warning shaded, or the channels of one kind together, over 10
+// minutes, 1 hour (every reading), 24 hours or 7 days (each minute's range
+// and mean); below, the lowest and highest over the range and since start.
+// It paints only while it is shown, and then only the newest column each
+// second: its clock stops when it is hidden, so a closed window costs nothing.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "History.h"
+#include "HistoryPlot.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -20,35 +23,26 @@ class QTimer;
 
 namespace velmon::window {
 
-enum class HistoryRange { TenMinutes, Hour, Day, Week };
-
-// Seconds a range spans.
-std::int64_t rangeSeconds(HistoryRange range);
-
-inline constexpr QRgb kTraceColour = 0xff1f6fd0;
-inline constexpr QRgb kBandColour = 0xffb8d0f0;
-inline constexpr QRgb kThresholdColour = 0xffd02020;
-inline constexpr QRgb kPlotBackground = 0xffffffff;
-
-// Paints channel c of history into an image of the size given: the range
-// ending at now (Unix seconds), its trace, and a line at each threshold.
-// Values run from the lowest to the highest of the trace and thresholds.
-QImage paintHistory(const History& history, int c, HistoryRange range, std::int64_t now,
-                    const std::vector<float>& thresholds, QSize size);
-
-// What the pointer reads at a place across the plot (0 the range's start, 1
-// now): the time and value of the nearest reading or minute, empty when the
-// range holds none.
-QString historyPointText(const History& history, int c, HistoryRange range, std::int64_t now, double fraction);
-
 class HistoryWindow final : public QWidget {
 public:
     // thresholds answers a channel's threshold lines (a fan's one, a rail's two).
     HistoryWindow(const History& history, std::function<std::vector<float>(int)> thresholds,
                   QWidget* parent = nullptr);
-    // Shows the window on channel c.
-    void showChannel(int c);
+    // Shows the window on channel c; closed, when given, runs once when the
+    // window is closed next.
+    void showChannel(int c, std::function<void()> closed = {});
+    // The choice shown: a channel's number, or past the channels, a kind's.
     [[nodiscard]] int channel() const;
+    // The channels the choice shows.
+    [[nodiscard]] std::vector<int> shown() const;
+    // What says whether a value of channel c is in warning, for the shading.
+    void setWarningRule(std::function<bool(int c, float value)> warns) { warns_ = std::move(warns); }
+    // The history was emptied: the plot is painted whole.
+    void historyCleared();
+    // The plot as last painted, and how many columns that took.
+    [[nodiscard]] const HistoryPlotCache& plot() const { return plot_; }
+    // When this Velmon started (Unix seconds), for the lowest and highest since.
+    void setStartedAt(std::int64_t second) { startedAt_ = second; }
     [[nodiscard]] HistoryRange range() const { return range_; }
     void setRange(HistoryRange range);
     // Whether the window's clock runs (only while it is shown).
@@ -63,6 +57,7 @@ protected:
 private:
     [[nodiscard]] QRect plotArea() const;
     void refresh();
+    void updatePlot();
     void saveAs();
 
     const History& history_;
@@ -72,6 +67,11 @@ private:
     QLabel* summary_;
     QTimer* clock_;
     HistoryRange range_ = HistoryRange::TenMinutes;
+    std::function<void()> closed_;
+    std::function<bool(int, float)> warns_;
+    std::vector<std::vector<int>> groups_;  // the choices past the channels
+    std::int64_t startedAt_ = 0;
+    HistoryPlotCache plot_;
 };
 
 }  // namespace velmon::window

@@ -47,6 +47,7 @@ MainWindow::MainWindow(WindowMover* mover)
     }
     mover_ = mover;
     hooks_.beginRoutedDrag = [this] { beginRoutedDrag(); };
+    hooks_.showHistory = [this](SensorChannel c) { if (launcher_) launcher_->showHistory(c); };
     setWindowTitle(QStringLiteral("Velmora"));
     setAttribute(Qt::WA_QuitOnClose, false);
     // The window keeps its pixel size whatever the display density.
@@ -58,7 +59,7 @@ MainWindow::MainWindow(WindowMover* mover)
     fanPage_ = std::make_unique<FanPage>(pages_[0], hooks_, controls_);
     temperaturePage_ = std::make_unique<TemperaturePage>(pages_[1], hooks_, controls_);
     voltagePage_ = std::make_unique<VoltagePage>(pages_[2], hooks_, controls_);
-    summaryPage_ = std::make_unique<SummaryPage>(pages_[3], controls_);
+    summaryPage_ = std::make_unique<SummaryPage>(pages_[3], hooks_, controls_);
     sensorsPage_ = std::make_unique<SensorsPage>(this, hooks_, controls_);
     pages_[0]->show();
     for (int p = 1; p < 4; ++p) pages_[p]->hide();

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,7 +39,13 @@ public:
     virtual void showSystemInfo() = 0;
     // The warning log's last entries, beside the window (not modal).
     virtual void showWarnings() {}
+    // One channel's history, beside the window (not modal).
+    virtual void showHistory(SensorChannel /*channel*/) {}
 };
+
+// Opens the History window on a channel; closed runs once when that window
+// is closed again.
+using HistoryOpener = std::function<void(SensorChannel channel, std::function<void()> closed)>;
 
 // The window's shape: the full 600 x 381 rectangle less a 10 x 16 notch at
 // each bottom corner.

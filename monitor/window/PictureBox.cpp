@@ -100,10 +100,12 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
     // A box takes every press, handled or not: nothing falls through to the
     // window behind it, which would start a window move.
     if (onPress) onPress(event->button(), event->position());
+    if (event->button() == Qt::LeftButton) click_.press(event->globalPosition().toPoint());
     event->accept();
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) click_.move(event->globalPosition().toPoint());
     if (onMove) onMove(event->buttons() ? Qt::LeftButton : Qt::NoButton, event->position());
     event->accept();
 }
@@ -111,7 +113,9 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) {
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     // The box that took the press holds the mouse, so the release is its own.
     if (onRelease) onRelease(event->button(), event->position());
+    const bool click = event->button() == Qt::LeftButton && click_.release(event->globalPosition().toPoint());
     event->accept();
+    if (click && onClick) onClick(event->button(), event->position());
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {

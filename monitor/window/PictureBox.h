@@ -10,12 +10,39 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 
 #include <functional>
 #include <utility>
 
 namespace velmon::window {
+
+// Tells a click from a drag: a left press and its release no more than a few
+// pixels apart, the pointer never further away in between.
+class ClickWatch {
+public:
+    static constexpr int kSlop = 4;  // pixels
+
+    void press(QPoint global) {
+        from_ = global;
+        armed_ = true;
+    }
+    void move(QPoint global) {
+        if (far(global)) armed_ = false;
+    }
+    // True when the release ends a click.
+    bool release(QPoint global) {
+        const bool click = armed_ && !far(global);
+        armed_ = false;
+        return click;
+    }
+
+private:
+    [[nodiscard]] bool far(QPoint p) const { return (p - from_).manhattanLength() > kSlop; }
+    QPoint from_;
+    bool armed_ = false;
+};
 
 class PictureBox : public QWidget {
 public:
@@ -48,6 +75,9 @@ public:
     PointHandler onMove;         // with or without a button held (tracking on)
     PointHandler onRelease;      // the press was taken here (or a drag ended over it)
     PointHandler onDoubleClick;  // in place of the second press
+    // A left click on the box itself, after its release; a press on a child
+    // box (a pointer, a marker) or a drag is none.
+    PointHandler onClick;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,6 +92,7 @@ private:
 
     Source source_;
     Drawing whole_;
+    ClickWatch click_;
     mutable QImage background_;
     mutable QImage image_;
 };

@@ -273,3 +273,35 @@ TEST(ExtraCatalog, NamesAreMadeSafeToShowAndToSend) {
     extras.rename(0, "Tctl\n\xc3\xa9t\xc3", settings);
     EXPECT_EQ(extras.at(0).name(), "Tctl\xc3\xa9t?");
 }
+
+// A sensor with no limit of the library's, watched by the user's hand in the
+// settings file: judged against the user's threshold when there is one; shown
+// only, and said, when there is none.
+TEST(ExtraChannels, AUserWatchedSensorWithoutALimitNeedsTheUsersThreshold) {
+    const std::string drive2 = "nvme-pci-0200/temp1", junk = "nct6798-isa-0290/temp7",
+                      intrusion = "nct6798-isa-0290/intrusion0";
+    Poll p;
+    p.settings.values[extraKey(drive2, "Watch")] = "1";
+    p.settings.values[extraKey(drive2, "Threshold")] = "70";
+    p.settings.values[extraKey(junk, "Watch")] = "1";
+    p.settings.values[extraKey(intrusion, "Watch")] = "True";
+    p.extras.load(desktop(), p.settings);
+    p.timing.onDelay = {0, 0, 0};
+    ASSERT_TRUE(p.extras.at(2).state.watched);
+    EXPECT_FLOAT_EQ(p.extras.at(2).state.threshold->upper, 70.0F);
+    EXPECT_FALSE(p.extras.at(4).state.watched) << "no threshold: nothing to judge it by";
+    EXPECT_FALSE(p.extras.at(5).state.watched);
+    ASSERT_EQ(p.settings.notes.size(), 2u);
+    EXPECT_NE(p.settings.notes[0].find(extraKey(junk, "Threshold")), std::string::npos) << p.settings.notes[0];
+    EXPECT_NE(p.settings.notes[1].find("not a sensor Velmon can watch"), std::string::npos) << p.settings.notes[1];
+    EXPECT_EQ(p.settings.values[extraKey(junk, "Watch")], "1") << "the user's tick stays stored";
+
+    // Polled, and judged against 70 C: the drive's own limits say nothing.
+    EXPECT_EQ(p.extras.due(ExtraKind::Temp), (std::vector<std::int32_t>{0, 1, 2}));
+    p.read(ExtraKind::Temp, {{2, 69.0}});
+    EXPECT_FALSE(p.extras.at(2).state.alarm);
+    p.read(ExtraKind::Temp, {{2, 72.0}});
+    p.read(ExtraKind::Temp, {{2, 72.0}});
+    EXPECT_TRUE(p.extras.at(2).state.alarm);
+    EXPECT_FALSE(p.extras.at(4).state.alarm);
+}

@@ -136,6 +136,29 @@ TEST_F(SettingsFile, FileOfZerosIsMovedAsideAndReplaced) {
     EXPECT_EQ(slurp(path()), "[ZORVMonitor]\nCPUFan=2800\n");
 }
 
+// The file is read in pieces up to its limit: one larger than a read, and one
+// past the limit, whose start is taken and whose rest is said to be left out.
+TEST_F(SettingsFile, ALargeFileIsReadWholeUpToItsLimit) {
+    const std::string padding = "; " + std::string(78, '-') + "\n";
+    std::string large = "[ZORVMonitor]\nCPUFan=2100\n";
+    while (large.size() < 100 * 1024) large += padding;
+    large += "MBTemp=41\n";
+    put(large);
+    {
+        IniSettingsBackend b(path());
+        EXPECT_FALSE(b.damaged());
+        EXPECT_EQ(b.read("CPUFan"), "2100");
+        EXPECT_EQ(b.read("MBTemp"), "41") << "a line after the first pieces";
+    }
+    std::string huge = "[ZORVMonitor]\nCPUFan=2200\n";
+    while (huge.size() <= SettingsText::kMaxBytes) huge += padding;
+    huge += "MBTemp=42\n";
+    put(huge);
+    IniSettingsBackend b(path());
+    EXPECT_EQ(b.read("CPUFan"), "2200");
+    EXPECT_EQ(b.read("MBTemp"), std::nullopt) << "past the limit: not read";
+}
+
 TEST_F(SettingsFile, WritesOfOneHandlerMakeOneSave) {
     put("[ZORVMonitor]\nCPUFan=2000\n");
     IniSettingsBackend b(path());

@@ -2,9 +2,10 @@
 # History on a file: board read every second: the CPU at 45, 61 and 45 C for
 # five seconds each comes out of `velmon --export-history` in that order, with
 # ISO 8601 times; "History" in the tray menu shows the step under the
-# threshold line; a restart keeps it; "Clear history" empties it; a damaged
-# history file is put aside and said; with no Velmon running, or a file that
-# cannot be written, the export ends non-zero and says why.
+# threshold line, and so does a click on the CPU gauge; a restart keeps it;
+# "Clear history" empties it; a damaged history file is put aside and said;
+# with no Velmon running, or a file that cannot be written, the export ends
+# non-zero and says why.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
@@ -91,8 +92,38 @@ rows="$(convert "$E2E_TMP/history.png" -fill black +opaque '#1F6FD0' -fill white
     -trim -format '%h' info:)"
 [ "${rows:-0}" -gt 20 ] || e2e_fail "the trace in the History window has no step (${rows} rows)"
 [ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP/history.png" "$E2E_SHOTS/history.png"
-xdotool windowclose "$hid" 2>/dev/null || xdotool key --window "$hid" Escape
+# Closed as a user does, through the window manager: the window is kept for the next showing.
+xdotool windowactivate --sync "$hid" key alt+F4
 echo "ok: History from the tray shows the step ($rows rows high) and the threshold line"
+
+# A click on the CPU gauge's body opens History on the CPU temperature, in
+# front of the always-on-top main window.
+e2e_wait 5 sh -c "! xdotool search --onlyvisible --name '^History\$' >/dev/null" || e2e_fail "History did not close"
+e2e_open_from_tray
+wid="$(e2e_main_window)" || e2e_fail "no main window"
+e2e_click "$wid" 545 121  # the Temperature button
+sleep 1
+e2e_click "$wid" 171 176  # the CPU gauge, away from its pointer
+e2e_wait 10 xdotool search --onlyvisible --name '^History$' >/dev/null || e2e_fail "a click on the CPU gauge did not open History"
+sleep 1.5
+hid="$(xdotool search --onlyvisible --name '^History$' | head -1)"
+read -r hx hy < <(e2e_window_corner "$hid") || e2e_fail "History is gone"
+read -r hw hh < <(e2e_window_size "$hid") || e2e_fail "History is gone"
+# What the screen shows there, not what the window holds: History must not be behind the main window.
+e2e_shot "$E2E_TMP/screen.png"
+convert "$E2E_TMP/screen.png" -crop "${hw}x${hh}+${hx}+${hy}" +repage "$E2E_TMP/history-click.png"
+colours="$(convert "$E2E_TMP/history-click.png" -format %c histogram:info:-)"
+grep -qi '#1F6FD0' <<<"$colours" || e2e_fail "no trace on the screen where History stands"
+grep -qi '#D02020' <<<"$colours" || e2e_fail "no threshold line on the screen where History stands"
+rows="$(convert "$E2E_TMP/history-click.png" -fill black +opaque '#1F6FD0' -fill white -opaque '#1F6FD0' \
+    -trim -format '%h' info:)"
+[ "${rows:-0}" -gt 20 ] || e2e_fail "History from the CPU gauge shows no step (${rows} rows)"
+[ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP/screen.png" "$E2E_SHOTS/history-click.png"
+above() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+above && e2e_fail "the main window stays above History"
+xdotool windowactivate --sync "$hid" key alt+F4
+e2e_wait 5 above || e2e_fail "the main window is not above again once History is closed"
+echo "ok: a click on the CPU gauge opens History in front, with the step ($rows rows high); closed, the main window is above again"
 
 # A file that cannot be written: non-zero and why.
 timeout 30 "$stage/velmon" --export-history "$E2E_TMP/no/such/folder/out.csv" >"$E2E_TMP/export.log" 2>&1

@@ -77,6 +77,8 @@ public:
     std::vector<bool> topmostWhileOpen;
     void showSettings() override { note("settings"); }
     void showSystemInfo() override { note("system"); }
+    std::vector<SensorChannel> histories;
+    void showHistory(SensorChannel channel) override { histories.push_back(channel); }
 
 private:
     void note(const char* what) {

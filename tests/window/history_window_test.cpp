@@ -83,6 +83,159 @@ TEST(HistoryPlot, ThePointerReadsTimeAndValue) {
     ::tzset();
 }
 
+// The times a reading was in warning are shaded across the plot's height;
+// the times it was not, and a plot without a rule, are not.
+TEST(HistoryPlot, WarningTimesShaded) {
+    const History h = stepped();
+    const auto hot = [](float v) { return v >= 60; };
+    const auto shaded = [](const QImage& image, int x) {
+        return (image.pixel(x, image.height() - 3) & 0xffffff) == (window::kWarningShade & 0xffffff);
+    };
+    const QImage image = paintHistory(h, kCpuTemp, HistoryRange::TenMinutes, kT0 + 14, {60}, QSize(601, 200), hot);
+    // 61 C from kT0 + 5 until the reading at kT0 + 10 brought 45 C.
+    for (const int s : {5, 7, 9}) EXPECT_TRUE(shaded(image, 600 - 14 + s)) << "second " << s;
+    for (const int s : {0, 4, 10, 14}) EXPECT_FALSE(shaded(image, 600 - 14 + s)) << "second " << s;
+    EXPECT_FALSE(shaded(image, 300)) << "shaded without readings";
+    const QImage plain = paintHistory(h, kCpuTemp, HistoryRange::TenMinutes, kT0 + 14, {60}, QSize(601, 200));
+    EXPECT_FALSE(shaded(plain, 600 - 7)) << "shaded without a rule";
+    // By the minute: the minute whose highest warned is shaded.
+    const QImage day = paintHistory(h, kCpuTemp, HistoryRange::Day, kT0 + 60, {60}, QSize(1441, 200), hot);
+    EXPECT_TRUE(shaded(day, 1440 - 1));
+    EXPECT_FALSE(shaded(day, 720));
+    const QImage cool = paintHistory(h, kCpuTemp, HistoryRange::Day, kT0 + 60, {80}, QSize(1441, 200),
+                                     [](float v) { return v >= 80; });
+    EXPECT_FALSE(shaded(cool, 1440 - 1)) << "a minute below the threshold shaded";
+}
+
+// The channels of one kind on one plot, each in its colour, named in a
+// legend that leaves out a channel without readings.
+TEST(HistoryPlot, ChannelsOfOneKindInTheirColours) {
+    History h(boardHistoryChannels());
+    for (int s = 0; s < 15; ++s) {
+        h.add(kCpuTemp, kT0 + s, 50);
+        h.add(kCpuTemp + 1, kT0 + s, 30);
+    }
+    // The CPU fan (0) stands in for a channel of the kind with no readings.
+    const QImage image = window::paintHistories(h, {kCpuTemp, kCpuTemp + 1, 0}, HistoryRange::TenMinutes, kT0 + 14,
+                                                QSize(601, 200));
+    const int cpu = rowOf(image, 600 - 3, window::kSeriesColours[0]);
+    const int board = rowOf(image, 600 - 3, window::kSeriesColours[1]);
+    ASSERT_GE(cpu, 0) << "no CPU trace in the first colour";
+    ASSERT_GE(board, 0) << "no mainboard trace in the second colour";
+    EXPECT_LT(cpu + 50, board) << "50 C is not drawn well above 30 C";
+    // The legend, top left: a swatch of each colour with readings, none of the third.
+    const QImage legend = image.copy(0, 0, 200, 60);
+    const auto holds = [](const QImage& im, QRgb colour) {
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if ((im.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(legend, window::kSeriesColours[0]));
+    EXPECT_TRUE(holds(legend, window::kSeriesColours[1]));
+    EXPECT_FALSE(holds(image, window::kSeriesColours[2])) << "a channel without readings drawn or named";
+}
+
+// Lowest and highest over the range shown and since start, with whose.
+TEST(HistoryPlot, ExtremesOverTheRangeAndSinceStart) {
+    History h(boardHistoryChannels());
+    h.add(kCpuTemp, kT0 - 7200, 90);  // before this start, outside the hour
+    for (int s = 0; s < 15; ++s) {
+        h.add(kCpuTemp, kT0 + s, s >= 5 && s < 10 ? 61.0F : 45.0F);
+        h.add(kCpuTemp + 1, kT0 + s, 30);
+    }
+    const auto range = window::extremesInRange(h, {kCpuTemp}, HistoryRange::TenMinutes, kT0 + 14);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->lo, 45);
+    EXPECT_EQ(range->hi, 61);
+    const auto since = window::extremesSince(h, {kCpuTemp, kCpuTemp + 1}, kT0);
+    ASSERT_TRUE(since);
+    EXPECT_EQ(since->lo, 30);
+    EXPECT_EQ(since->loChannel, kCpuTemp + 1);
+    EXPECT_EQ(since->hi, 61);
+    EXPECT_EQ(since->hiChannel, kCpuTemp);
+    const auto always = window::extremesSince(h, {kCpuTemp}, kT0 - 7200);
+    ASSERT_TRUE(always);
+    EXPECT_EQ(always->hi, 90);
+    EXPECT_FALSE(window::extremesInRange(h, {0}, HistoryRange::Week, kT0 + 14)) << "extremes of no readings";
+}
+
+// An open window's plot scrolls by the columns its time moved and paints only
+// the newest, and the picture is the one painted whole, pixel for pixel;
+// a scale that must change, another height or a cleared history paint whole.
+TEST(HistoryPlotCache, PaintsOnlyTheNewestColumns) {
+    struct Case {
+        HistoryRange range;
+        std::vector<int> channels;
+    };
+    for (const Case& c : {Case{HistoryRange::TenMinutes, {kCpuTemp}}, Case{HistoryRange::Hour, {kCpuTemp}},
+                          Case{HistoryRange::TenMinutes, {kCpuTemp, kCpuTemp + 1}}}) {
+        History h(boardHistoryChannels());
+        const auto feed = [&h](std::int64_t s) {
+            h.add(kCpuTemp, kT0 + s, (s / 20) % 2 ? 61.0F : 45.0F);
+            h.add(kCpuTemp + 1, kT0 + s, 30.0F + static_cast<float>(s % 3));
+        };
+        for (int s = 0; s < 60; ++s) feed(s);
+        window::HistoryPlotCache::View view;
+        view.channels = c.channels;
+        view.range = c.range;
+        view.height = 150;
+        if (c.channels.size() == 1) {
+            view.thresholds = {80};
+            view.warns = [](float v) { return v >= 60; };
+        }
+        window::HistoryPlotCache open;
+        open.update(h, view, kT0 + 59);
+        EXPECT_EQ(open.painted(), window::HistoryPlotCache::kColumns + 1) << "the first plot is painted whole";
+        for (int s = 60; s < 100; ++s) {
+            feed(s);
+            const QImage& scrolled = open.update(h, view, kT0 + s);
+            EXPECT_LE(open.painted(), 5) << "second " << s;  // with the left border
+            window::HistoryPlotCache fresh;
+            const QImage& whole = fresh.update(h, view, kT0 + s);
+            int differ = 0, first = -1;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    if (scrolled.pixel(x, y) != whole.pixel(x, y)) {
+                        if (first < 0) first = x * 1000 + y;
+                        ++differ;
+                    }
+            ASSERT_EQ(differ, 0) << "range " << static_cast<int>(c.range) << ", second " << s << ", first at x "
+                                 << first / 1000 << " y " << first % 1000;
+        }
+        if (c.channels.size() == 1) {
+            view.warns = [](float) { return false; };  // as a fan declared not installed
+            open.update(h, view, kT0 + 99);
+            EXPECT_EQ(open.painted(), window::HistoryPlotCache::kColumns + 1) << "another rule, painted in part";
+        }
+        h.add(kCpuTemp, kT0 + 100, 95);  // past the scale
+        open.update(h, view, kT0 + 100);
+        EXPECT_EQ(open.painted(), window::HistoryPlotCache::kColumns + 1) << "a new scale, painted in part";
+        view.height = 160;
+        open.update(h, view, kT0 + 100);
+        EXPECT_EQ(open.painted(), window::HistoryPlotCache::kColumns + 1) << "another height, painted in part";
+        h.clear();
+        open.invalidate();
+        open.update(h, view, kT0 + 101);
+        EXPECT_EQ(open.painted(), window::HistoryPlotCache::kColumns + 1) << "cleared, painted in part";
+    }
+}
+
+TEST(HistoryWindowTest, KindsFollowTheChannels) {
+    const History h = stepped();
+    window::HistoryWindow w(h, [](int) { return std::vector<float>{80}; });
+    const int n = h.channelCount();
+    w.showChannel(kCpuTemp);
+    EXPECT_EQ(w.shown(), std::vector<int>{kCpuTemp});
+    w.showChannel(n);  // all fans
+    EXPECT_EQ(w.shown(), (std::vector<int>{0, 1, 2}));
+    w.showChannel(n + 1);
+    EXPECT_EQ(w.shown(), (std::vector<int>{kCpuTemp, kCpuTemp + 1}));
+    w.showChannel(n + 2);
+    EXPECT_EQ(w.shown().size(), 7U) << "the seven voltage inputs";
+    w.hide();
+}
+
 TEST(HistoryWindowTest, PaintsOnlyWhileShown) {
     const History h = stepped();
     window::HistoryWindow w(h, [](int) { return std::vector<float>{80}; });
@@ -94,6 +247,22 @@ TEST(HistoryWindowTest, PaintsOnlyWhileShown) {
     EXPECT_EQ(w.range(), HistoryRange::Week);
     w.hide();
     EXPECT_FALSE(w.painting());
+}
+
+// What opened the window from the main window hears once that it closed,
+// however often it was shown on a channel in between.
+TEST(HistoryWindowTest, ClosedIsSaidOnce) {
+    const History h = stepped();
+    window::HistoryWindow w(h, [](int) { return std::vector<float>{80}; });
+    int closed = 0;
+    w.showChannel(kCpuTemp, [&closed] { ++closed; });
+    w.showChannel(0);  // from the tray, while open
+    EXPECT_EQ(closed, 0);
+    w.close();
+    EXPECT_EQ(closed, 1);
+    w.showChannel(kCpuTemp);
+    w.close();
+    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ FanPage::FanPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls) {
         const QString name = QString::fromLatin1(info.page);
         auto* dial = artBox(panel, art::dialPlate(fan));
         dial->setToolTip(QString::fromLatin1(info.pictureTip));
+        dial->onClick = historyClick(hooks, fanChannel(fan));
         dials_[f] = dial;
 
         speed_[f] = new TextLabel(dial, paint::kYellow, true);

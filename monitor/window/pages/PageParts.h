@@ -23,7 +23,16 @@ struct PageHooks {
     // A pointer or marker drag sends its moves and release to whatever lies
     // under the pointer; the frame does the routing.
     std::function<void()> beginRoutedDrag;
+    // A click on a channel's dial, gauge, bar or Summary row: its history.
+    std::function<void(SensorChannel)> showHistory;
 };
+
+// The onClick of a control that stands for channel: its history.
+inline PictureBox::PointHandler historyClick(PageHooks& hooks, SensorChannel channel) {
+    return [&hooks, channel](Qt::MouseButton, QPointF) {
+    if (hooks.showHistory) hooks.showHistory(channel);
+    };
+}
 
 class ControlTable {
 public:

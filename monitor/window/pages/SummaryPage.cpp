@@ -10,7 +10,11 @@ constexpr std::array<int, 7> kVoltCaption{6, 7, 8, 9, 11, 12, 10};
 
 }  // namespace
 
-SummaryPage::SummaryPage(PictureBox* panel, ControlTable& controls) {
+SummaryPage::SummaryPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls) : panel_(panel) {
+    // The labels take no mouse input: a click on a row is the panel's.
+    panel->onClick = [this, &hooks](Qt::MouseButton, QPointF pos) {
+        if (const auto channel = rowAt(pos.toPoint()); channel && hooks.showHistory) hooks.showHistory(*channel);
+    };
     auto* fra = new CaptionFrame(panel, QStringLiteral("Fan"), QRect(40, 28, 177, 97));
     fra->setToolTip(QStringLiteral("Fan Summary"));
     auto* frt = new CaptionFrame(panel, QStringLiteral("Temperature"), QRect(40, 138, 177, 82));
@@ -43,11 +47,13 @@ SummaryPage::SummaryPage(PictureBox* panel, ControlTable& controls) {
         const ChannelInfo& info = channelInfo(r.channel);
         const auto i = slot(info.index);
         QWidget* frame = frames[slot(r.frame)];
+        TextLabel* value = nullptr;
         switch (info.kind) {
-        case ChannelKind::Fan: fan_[i] = row(frame, r.number, info.summary, r.top, 103, "3500"); break;
-        case ChannelKind::Temperature: temp_[i] = row(frame, r.number, info.summary, r.top, 103, "60"); break;
-        case ChannelKind::Voltage: volt_[i] = row(frame, r.number, info.summary, r.top, 96, "2.8"); break;
+        case ChannelKind::Fan: value = fan_[i] = row(frame, r.number, info.summary, r.top, 103, "3500"); break;
+        case ChannelKind::Temperature: value = temp_[i] = row(frame, r.number, info.summary, r.top, 103, "60"); break;
+        case ChannelKind::Voltage: value = volt_[i] = row(frame, r.number, info.summary, r.top, 96, "2.8"); break;
         }
+        rows_.push_back({r.channel, caption_[slot(r.number)], value});
     }
     noFan_ = new TextLabel(fra, 0xff00ffff, true, QStringLiteral("None on this machine"));
     noFan_->setBox(QRect(0, 43, 177, 13));
@@ -70,6 +76,17 @@ SummaryPage::SummaryPage(PictureBox* panel, ControlTable& controls) {
     }
     for (int g = 0; g < 2; ++g) controls.add(Ctl::TempSummaryValue, g, temp_[static_cast<std::size_t>(g)]);
     for (int i = 0; i < 7; ++i) controls.add(Ctl::VoltSummaryValue, i, volt_[static_cast<std::size_t>(i)]);
+}
+
+std::optional<SensorChannel> SummaryPage::rowAt(QPoint pos) const {
+    for (const ChannelRow& r : rows_) {
+        if (!r.caption->isVisibleTo(panel_)) continue;
+        // The whole line, from the lamp left of the caption to the value's end.
+        const QRect caption(r.caption->mapTo(panel_, QPoint(0, 0)), r.caption->size());
+        const QRect value(r.value->mapTo(panel_, QPoint(0, 0)), r.value->size());
+        if (caption.united(value).adjusted(-14, -4, 4, 4).contains(pos)) return r.channel;
+    }
+    return std::nullopt;
 }
 
 void SummaryPage::layOut(const std::array<int, 3>& fanConfiguration) {

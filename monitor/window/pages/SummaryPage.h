@@ -10,12 +10,15 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace velmon::window {
 
 class SummaryPage {
 public:
-    SummaryPage(PictureBox* panel, ControlTable& controls);
+    // A click on a row opens that channel's history through hooks.
+    SummaryPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls);
 
     // Rows for the fitted fans only (0 = not fitted).
     void layOut(const std::array<int, 3>& fanConfiguration);
@@ -25,6 +28,9 @@ public:
     // A channel in warning: a red lamp on its row and its value red, not blank, between blinks.
     void setAlarmMark(SensorChannel channel, bool on);
     [[nodiscard]] bool alarmMarkOn(SensorChannel channel) const;
+
+    // The channel of the shown row at pos (in the panel), if any.
+    [[nodiscard]] std::optional<SensorChannel> rowAt(QPoint pos) const;
 
     [[nodiscard]] QWidget* caption(int row) const;  // Label1 … Label12 by number
     [[nodiscard]] QWidget* noFanNote() const { return noFan_; }
@@ -40,6 +46,13 @@ private:
     // The shown rows of each frame take its first row tops, with no gaps.
     void closeUp();
 
+    struct ChannelRow {
+        SensorChannel channel;
+        TextLabel* caption;
+        TextLabel* value;
+    };
+    PictureBox* panel_;
+    std::vector<ChannelRow> rows_;
     std::array<Row, 3> fanRows_{};
     std::array<Row, 6> voltRows_{};
     std::array<std::unique_ptr<AlarmRowMark>, kChannelCount> marks_{};

@@ -26,11 +26,14 @@ TemperaturePage::TemperaturePage(PictureBox* panel, PageHooks& hooks, ControlTab
         gauge->onRelease = [&hooks, index](Qt::MouseButton, QPointF) {
             if (hooks.events) hooks.events->temperatureGaugeReleased(index);
         };
+        // Only the body: a press on the pointer is a threshold drag.
+        gauge->onClick = historyClick(hooks, tempChannel(index));
         gauges_[g] = gauge;
         marks_[g] = new AlarmFrame(panel, QRect(gauge->x() - 3, 21, 126, 210));
 
         auto* degree = artBox(gauge, art::Art::DegreeLegend);
         degree->move(78, 134);
+        degree->onClick = gauge->onClick;
         degrees_[g] = degree;
         for (std::size_t k = 0; k < 6; ++k) {
             auto* l = new TextLabel(gauge, 0xff00ffff, false);

@@ -68,6 +68,8 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
         bar->onRelease = [&hooks](Qt::MouseButton, QPointF) {
             if (hooks.events) hooks.events->voltageBarReleased();
         };
+        // Only the body: a press on a marker is a threshold drag.
+        bar->onClick = historyClick(hooks, voltChannel(input));
         bars_[i] = bar;
 
         for (std::size_t k = 0; k < 5; ++k) {
