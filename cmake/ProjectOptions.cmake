@@ -129,3 +129,35 @@ function(velmon_fuzz_target name seconds corpus)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/bin)
   set_property(GLOBAL APPEND PROPERTY VELMON_FUZZ_TARGETS "${name}:${seconds}:${corpus}")
 endfunction()
+
+# Adds each folder below the current one that holds a CMakeLists.txt, in name
+# order: a folder owns its own build.
+function(velmon_add_child_folders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# velmon_bench_script(target script ENV=VALUE… DEPENDS targets…): a target that
+# runs a benchmark script of this folder with the staged program named.
+function(velmon_bench_script target script)
+  cmake_parse_arguments(PARSE_ARGV 2 B "" "" "DEPENDS")
+  add_custom_target(${target}
+    COMMAND ${CMAKE_COMMAND} -E env VELMON_STAGE_DIR=${VELMON_STAGE_DIR} ${B_UNPARSED_ARGUMENTS}
+            ${CMAKE_CURRENT_SOURCE_DIR}/${script}
+    USES_TERMINAL
+    VERBATIM)
+  add_dependencies(${target} ${B_DEPENDS})
+endfunction()
+
+# velmon_library_use(target alias LINKS…): the alias others link, this folder
+# as its include path, and what it links (as target_link_libraries takes it).
+function(velmon_library_use target alias)
+  add_library(${alias} ALIAS ${target})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} ${ARGN})
+endfunction()

@@ -33,6 +33,12 @@ QLabel* value(QWidget* frame, int topTwips) {
     return l;
 }
 
+// A captioned row of a frame: the caption, then the value's field, at one height.
+QLabel* row(QWidget* frame, const char* captionText, int topTwips) {
+    caption(frame, captionText, 780, topTwips);
+    return value(frame, topTwips);
+}
+
 QString text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
@@ -57,22 +63,16 @@ SystemInfoDialog::SystemInfoDialog(dialogs::DialogMonitor& monitor, SensorPort& 
     frame1_ = new QGroupBox(QStringLiteral("Mainboard"), this);
     frame1_->setFont(dialogFont(true));
     frame1_->setGeometry(twips(180), twips(0), twips(6405), twips(1905));
-    caption(frame1_, "Manufacturer:", 780, 270);
-    manufacturer_ = value(frame1_, 270);
-    caption(frame1_, "Product:", 780, 660);
-    product_ = value(frame1_, 660);
-    caption(frame1_, "CPU:", 780, 1050);
-    cpu_ = value(frame1_, 1050);
-    caption(frame1_, "Physical Memory:", 780, 1440);
-    memory_ = value(frame1_, 1440);
+    manufacturer_ = row(frame1_, "Manufacturer:", 270);
+    product_ = row(frame1_, "Product:", 660);
+    cpu_ = row(frame1_, "CPU:", 1050);
+    memory_ = row(frame1_, "Physical Memory:", 1440);
 
     frame2_ = new QGroupBox(QStringLiteral("BIOS"), this);
     frame2_->setFont(dialogFont(true));
     frame2_->setGeometry(twips(180), twips(1920), twips(6405), twips(1095));
-    caption(frame2_, "Vendor:", 780, 270);
-    biosVendor_ = value(frame2_, 270);
-    caption(frame2_, "Version:", 780, 660);
-    biosVersion_ = value(frame2_, 660);
+    biosVendor_ = row(frame2_, "Vendor:", 270);
+    biosVersion_ = row(frame2_, "Version:", 660);
 
     cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
     cmdOK_->setGeometry(twips(4470), twips(3120), twips(1365), twips(375));

@@ -1,6 +1,7 @@
 // The tray port passes on a modification only when it changes what the icon
 // shows; adding and removing always go through.
 #include "TrayChanges.h"
+#include "TrayRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,7 @@ struct RecordingTray final : TrayPort {
     }
 };
 
-TrayIconRecord record(TrayImage image, const char* tip) {
-    TrayIconRecord r;
-    r.hIcon = image;
-    r.szTip.fill(' ');
-    std::memcpy(r.szTip.data(), tip, std::strlen(tip) + 1);
-    return r;
-}
+const auto record = test::trayRecord;
 
 TEST(TrayChanges, PassesOnOnlyWhatChangesTheIcon) {
     RecordingTray tray;

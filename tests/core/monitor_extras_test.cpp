@@ -40,6 +40,11 @@ struct ExtrasRig : Rig {
         view.windowVisible = false;
     }
     void gpu(int milli) { sensor.extraValues[0] = milli; }
+    // The GPU past its limit (104 C) for as long as the on-delay: it warns.
+    void gpuHot() {
+        gpu(104000);
+        tick(10);
+    }
     [[nodiscard]] const ExtraState& state(int c) const { return monitor.extras().at(c).state; }
     std::vector<int> acknowledged;
 };
@@ -168,8 +173,7 @@ TEST(MonitorExtras, GpuPastItsLimitWarnsAsTheTwelveDoAndComesUpOnItsPage) {
 TEST(MonitorExtras, AcknowledgedExtraStopsBeepingAndStaysAwayUntilNormalThenRecovers) {
     ExtrasRig r;
     r.start();
-    r.gpu(104000);
-    r.tick(10);
+    r.gpuHot();
     ASSERT_TRUE(r.state(kGpuEdge).alarm);
     // Closing the window is the user's answer to the warning.
     r.monitor.windowClosedByOval();
@@ -196,8 +200,7 @@ TEST(MonitorExtras, AcknowledgedExtraStopsBeepingAndStaysAwayUntilNormalThenReco
     EXPECT_EQ(r.monitor.trayRecord().hIcon, TrayImage::Normal);
 
     // The same fault again alarms in full.
-    r.gpu(104000);
-    r.tick(10);
+    r.gpuHot();
     ASSERT_TRUE(r.state(kGpuEdge).alarm);
     r.beeper.order.clear();
     r.monitor.tmrWarnTick();
@@ -281,8 +284,7 @@ TEST(MonitorExtras, WarningLogNamesTheSensorAndItsId) {
     } clock;
     std::vector<std::string> lines;
     WarningRecorder recorder(clock, [&lines](const std::string& l) { lines.push_back(l.substr(l.find(' ') + 1)); });
-    r.gpu(104000);
-    r.tick(10);
+    r.gpuHot();
     recorder.updateExtras(r.monitor.extras());
     recorder.updateExtras(r.monitor.extras());  // still the same warning: no second line
     recorder.acknowledgedExtra(r.monitor.extras().at(kGpuEdge));
@@ -416,8 +418,7 @@ TEST(MonitorExtras, TheirPageIsAFifthPageOnlyWhereThereAreExtras) {
 TEST(MonitorExtras, OffSilencesAnExtraInWarningAndOnBringsItBack) {
     ExtrasRig r;
     r.start();
-    r.gpu(104000);
-    r.tick(10);
+    r.gpuHot();
     ASSERT_TRUE(r.state(kGpuEdge).alarm);
     r.taskbar.menuOff();
     EXPECT_FALSE(r.tmrWarn.enabled);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileBytes.h"
 #include "IniSettingsBackend.h"
 #include "RuntimeFolder.h"
 #include "SettingsText.h"
@@ -91,12 +92,7 @@ protected:
         std::ofstream out(path(), std::ios::binary);
         out << text;
     }
-    static std::string slurp(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string slurp(const std::string& p) { return velmon::test::fileBytes(p); }
     static bool exists(const std::string& p) { return QFileInfo::exists(QString::fromStdString(p)); }
 };
 

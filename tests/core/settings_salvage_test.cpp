@@ -20,6 +20,7 @@
 #include <platform/HomeFolder.h>
 #include <platform/Registry.h>
 
+#include "FileBytes.h"
 #include "IniSettingsBackend.h"
 #include "SettingsText.h"
 
@@ -57,12 +58,7 @@ protected:
         std::ofstream out(path(), std::ios::binary);
         out << bytes;
     }
-    static std::string slurp(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string slurp(const std::string& p) { return velmon::test::fileBytes(p); }
 };
 
 TEST_F(SettingsSalvage, EveryGoodKeyOfADamagedFileIsKept) {

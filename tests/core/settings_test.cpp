@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileBytes.h"
 #include "Fakes.h"
 #include "IniSettingsBackend.h"
 #include "SettingsStore.h"
@@ -87,12 +88,7 @@ class IniBackend : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     std::string path() const { return dir.path().toStdString() + "/Velmon/Velmon.ini"; }
-    static std::string slurp(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string slurp(const std::string& p) { return velmon::test::fileBytes(p); }
 };
 
 TEST_F(IniBackend, WritesGroupAndReadsBack) {

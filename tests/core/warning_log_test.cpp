@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include "FileBytes.h"
+#include "TempFolder.h"
 #include "WarningLog.h"
 
 namespace velmon::test {
@@ -28,25 +30,11 @@ struct FakeClock : Clock {
 // 2026-12-13 08:10:11 UTC.
 WallTime december13() { return WallTime{} + seconds(1797149411); }
 
-struct TempFolder {
-    fs::path root;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "velmon-warnlog-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::permissions(root, fs::perms::owner_all, ec);
-        fs::remove_all(root, ec);
-    }
+struct TempFolder : velmon::test::TempFolder {
+    TempFolder() : velmon::test::TempFolder("velmon-warnlog") {}
 };
 
-std::string fileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string fileText(const fs::path& p) { return velmon::test::fileBytes(p); }
 
 struct LogTest : ::testing::Test {
     void SetUp() override {

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DialogPorts.h"
@@ -166,5 +168,13 @@ public:
 private:
     Log& log_;
 };
+
+// A dialog made and shown, modeless in tests: nothing blocks.
+template <typename Dialog, typename... Args>
+std::unique_ptr<Dialog> shown(Args&&... args) {
+    auto d = std::make_unique<Dialog>(std::forward<Args>(args)...);
+    d->show();
+    return d;
+}
 
 }  // namespace velmon::dialogs::testing

@@ -33,8 +33,7 @@ protected:
     }
     std::unique_ptr<SensorsDialog> open() {
         m.loadExtras(kDesktopCatalog);
-        auto d = std::make_unique<SensorsDialog>(m, port);
-        d->show();
+        auto d = dialogs::testing::shown<SensorsDialog>(m, port);
         d->tabs()->setCurrentWidget(d->otherSensors());
         QApplication::processEvents();
         m.store.writtenKeys.clear();

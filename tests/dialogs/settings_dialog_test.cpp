@@ -28,9 +28,7 @@ class SettingsDialogTest : public ::testing::Test {
 protected:
     SettingsDialogTest() : prompter(m.log), autostart(m.log) {}
     std::unique_ptr<SettingsDialog> open() {
-        auto d = std::make_unique<SettingsDialog>(m, prompter, autostart, "/usr/bin/velmon");
-        d->show();  // modeless in tests: nothing blocks
-        return d;
+        return dialogs::testing::shown<SettingsDialog>(m, prompter, autostart, "/usr/bin/velmon");
     }
     FakeMonitor m;
     FakePrompter prompter;

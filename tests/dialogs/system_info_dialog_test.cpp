@@ -34,11 +34,7 @@ struct Memory final : dialogs::MemoryPort {
 
 class SystemInfoDialogTest : public ::testing::Test {
 protected:
-    std::unique_ptr<SystemInfoDialog> open() {
-        auto d = std::make_unique<SystemInfoDialog>(m, sensors, memory);
-        d->show();
-        return d;
-    }
+    std::unique_ptr<SystemInfoDialog> open() { return dialogs::testing::shown<SystemInfoDialog>(m, sensors, memory); }
     FakeMonitor m;
     Sensors sensors;
     Memory memory;

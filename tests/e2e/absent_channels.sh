@@ -4,14 +4,10 @@
 # the hwmon trees of hwmon_machines.sh) are not available too.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/lib.sh"
 . "$here/machines_lib.sh"
-e2e_require Xvfb trayer openbox xdotool xwininfo import
-export VELMON_STAGE_DIR="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$VELMON_STAGE_DIR/velmon" ] || e2e_fail "no velmon in $VELMON_STAGE_DIR"
+e2e_setup Xvfb trayer openbox xdotool xwininfo import
 
-E2E_TMP="$(mktemp -d)"
-trap e2e_cleanup EXIT
+e2e_new_tmp
 e2e_start_display
 readings="$E2E_TMP/readings"
 export ZORV_SOURCE="file:$readings"

@@ -8,9 +8,7 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
-e2e_require Xvfb openbox trayer xdotool xwininfo xprop pulseaudio pactl parec sox
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_setup Xvfb openbox trayer xdotool xwininfo xprop pulseaudio pactl parec sox
 
 e2e_file_user "[ZORVMonitor]\nShowLogo=0\nFanInterval=1\n"
 mkdir -p "$E2E_TMP/home"
@@ -29,11 +27,17 @@ tooltip() { sed -n 's/^tray = //p' "$dump" 2>/dev/null | tail -n 1; }
 tip_is() { [ "$(tooltip)" = "$1" ]; }
 tip_matches() { tooltip | grep -Eq "$1"; }
 hidden() { ! xdotool search --onlyvisible --name '^Velmora$' | grep -q .; }
+# acknowledged SECONDS AFTER: for that long (from start) no sound and no window.
+acknowledged() {
+    start=$SECONDS
+    while [ $((SECONDS - start)) -lt "$1" ]; do
+        e2e_silent >"$E2E_TMP/level" || e2e_fail "sound after $2 ($(cat "$E2E_TMP/level"))"
+        hidden || e2e_fail "the window came back after $2"
+    done
+}
 menu_closed() { ! e2e_tray_menu_geometry; }
 
-"$stage/velmon" >"$E2E_TMP/velmon.log" 2>&1 &
-velmon=$!
-E2E_PIDS+=("$velmon")
+e2e_start_velmon
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
 e2e_silent >"$E2E_TMP/level" || e2e_fail "sound in the normal state: $(cat "$E2E_TMP/level")"
 
@@ -55,11 +59,7 @@ e2e_click "$win" 547 336   # Close oval
 e2e_wait 5 hidden || e2e_fail "the Close oval did not hide the window"
 # The same warning goes on for 16 s and more: no window, no sound, still the
 # warning state in the tray.
-start=$SECONDS
-while [ $((SECONDS - start)) -lt 16 ]; do
-    e2e_silent >"$E2E_TMP/level" || e2e_fail "sound after Close ($(cat "$E2E_TMP/level"))"
-    hidden || e2e_fail "the window came back for the acknowledged warning"
-done
+acknowledged 16 Close
 [ "$(tooltip)" = "System is in warning state" ] || e2e_fail "tray says '$(tooltip)' during the warning"
 echo "ok: Close acknowledged: $((SECONDS - start)) s without window or sound, tray still warning"
 
@@ -71,11 +71,7 @@ echo "ok: a second fault popped the window and sounds"
 # Closed through the window manager this time (openbox's Alt+F4): the same.
 xdotool windowactivate --sync "$(e2e_main_window)" key alt+F4
 e2e_wait 5 hidden || e2e_fail "Alt+F4 did not hide the window"
-start=$SECONDS
-while [ $((SECONDS - start)) -lt 6 ]; do
-    e2e_silent >"$E2E_TMP/level" || e2e_fail "sound after Alt+F4 ($(cat "$E2E_TMP/level"))"
-    hidden || e2e_fail "the window came back after Alt+F4"
-done
+acknowledged 6 Alt+F4
 kill -0 "$velmon" || e2e_fail "velmon ended at Alt+F4"
 echo "ok: Alt+F4 acknowledged the second warning"
 

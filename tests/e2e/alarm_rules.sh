@@ -11,27 +11,17 @@
 #   lasting  a CPU at 99 C that stays warns within 10 s
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-trees="$repo/tests/hwmon/trees/make_tree.sh"
-
-. "$here/lib.sh"
 . "$here/machines_lib.sh"
 e2e_private_mounts "$0" "$@"
-e2e_require Xvfb trayer openbox xdotool xwininfo import
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
-[ -f "$trees" ] || e2e_fail "no $trees"
+e2e_setup Xvfb trayer openbox xdotool xwininfo import
+[ -f "$E2E_TREES" ] || e2e_fail "no $E2E_TREES"
 
-E2E_TMP="$(mktemp -d)"
-trap 'umount /sys/class 2>/dev/null; e2e_cleanup' EXIT
+e2e_new_tmp
 e2e_start_display
 
 # tree NAME: a fresh fake tree of the machine over /sys/class.
 tree() {
-    umount /sys/class 2>/dev/null
-    mount -t tmpfs velmon-alarms /sys/class || e2e_fail "cannot mount a tmpfs over /sys/class"
-    bash "$trees" "$1" /sys/class "$E2E_TMP/sensors.conf" || e2e_fail "$1: make_tree.sh failed"
-    export ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
+    e2e_fake_tree "$1"
 }
 put() { machines_put "/sys/class/$1" "$2\n"; }
 
@@ -53,15 +43,6 @@ start() {
 }
 shows() { grep -qx "$1 = $2" "$E2E_TMP/summary" 2>/dev/null; }
 
-# quiet NAME: over more than a poll of every group nothing warns: no
-# window, a steady icon, the normal tooltip.
-quiet() {
-    [ "$(machines_icon_images)" -eq 1 ] || e2e_fail "$1: the tray icon flips"
-    e2e_main_window >/dev/null && e2e_fail "$1: the window popped up"
-    machines_tip_is "System is in normal state" || e2e_fail "$1: tooltip: $(grep '^tray' "$E2E_TMP/summary")"
-    kill -0 "$velmon_pid" 2>/dev/null || e2e_fail "$1: velmon ended"
-}
-
 # warns NAME SECONDS: the window comes up and the tooltip says so in time.
 warns() {
     local t0=$SECONDS
@@ -81,7 +62,7 @@ stopped() {
     start "$5"
     e2e_wait 10 shows "$key" stopped || e2e_fail "$name: the fan is not shown stopped: $(machines_summary)"
     sleep 4  # past every on-delay
-    quiet "$name"
+    machines_quiet "$name"
     echo "ok: $name: a fan with its drive off stands quietly, shown stopped"
     put "$chip/pwm1" 150
     warns "$name driven at pwm 150 and still at 0" 10
@@ -108,12 +89,12 @@ samples() {
         sleep 0.9
         e2e_main_window >/dev/null && e2e_fail "$name: sample $i brought up the window"
     done
-    quiet "$name"
+    machines_quiet "$name"
     shows "temp 0" 47C/117F || e2e_fail "$name: a bad sample is shown: $(machines_summary)"
     shows "fan 0" 880 || e2e_fail "$name: a bad sample is shown: $(machines_summary)"
     echo "ok: a dozen single samples of 125/126/127 C and of a driven fan at 0 raise nothing"
 
-    bash "$trees" --hot intel-nct6775 | while read -r _ file value; do put "$file" "$value"; done
+    bash "$E2E_TREES" --hot intel-nct6775 | while read -r _ file value; do put "$file" "$value"; done
     warns "a lasting 99 C" 10
     machines_stop_velmon
 }

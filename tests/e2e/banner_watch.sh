@@ -6,9 +6,7 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
-e2e_require Xvfb trayer xdotool xwininfo
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_setup Xvfb trayer xdotool xwininfo
 
 # No ShowLogo in the settings: the banner shows, as at a first start.
 e2e_file_user '[Desktop]\nNotifications=False\n'
@@ -17,8 +15,7 @@ dump="$E2E_TMP/summary"
 export VELMON_TEST_ANSWER=yes VELMON_TEST_DUMP="$dump"
 e2e_start_display
 
-"$stage/velmon" >"$E2E_TMP/velmon.log" 2>&1 &
-E2E_PIDS+=($!)
+e2e_start_velmon
 started=$SECONDS
 # The tray's tooltip as the dump keeps it.
 tooltip() { sed -n 's/^tray = //p' "$dump" 2>/dev/null | tail -n 1; }

@@ -13,36 +13,18 @@
 #     each recovers when it cools.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-trees="$repo/tests/hwmon/trees/make_tree.sh"
-if [ -z "${E2E_PRIVATE_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed"; exit 77; }
-    E2E_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-. "$here/lib.sh"
 . "$here/machines_lib.sh"
+e2e_private_bus "$0" "$@"
 e2e_private_mounts "$0" "$@"
-e2e_require Xvfb trayer openbox xdotool xwininfo import dunst dunstctl dbus-monitor
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
-[ -f "$trees" ] || e2e_fail "no $trees"
+e2e_setup Xvfb trayer openbox xdotool xwininfo import dunst dunstctl dbus-monitor
+[ -f "$E2E_TREES" ] || e2e_fail "no $E2E_TREES"
 
-E2E_TMP="$(mktemp -d)"
-trap 'umount /sys/class 2>/dev/null; e2e_cleanup' EXIT
+e2e_new_tmp
 e2e_start_display
-dunst >"$E2E_TMP/dunst.log" 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait 20 dunstctl is-paused || e2e_fail "dunst does not answer: $(cat "$E2E_TMP/dunst.log")"
-dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
-    >"$E2E_TMP/bus.log" 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait 10 grep -q NameAcquired "$E2E_TMP/bus.log" || sleep 1
+e2e_watch_notifications ",member='Notify'"
 
 tree() {
-    umount /sys/class 2>/dev/null
-    mount -t tmpfs velmon-extras /sys/class || e2e_fail "cannot mount a tmpfs over /sys/class"
-    bash "$trees" "$1" /sys/class "$E2E_TMP/sensors.conf" || e2e_fail "$1: make_tree.sh failed"
-    export ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
+    e2e_fake_tree "$1"
 }
 put() { machines_put "/sys/class/$1" "$2\n"; }
 prom="$E2E_TMP/metrics/velmon.prom"
@@ -67,18 +49,12 @@ start() {
 sample() { grep -E "^$1\{chip=\"$2\",sensor=\"$3\"," "$prom" 2>/dev/null; }
 alarm_is() { sample velmon_sensor_alarm "$1" "$2" | grep -qE " $3\$"; }
 
-quiet() {
-    [ "$(machines_icon_images)" -eq 1 ] || e2e_fail "$1: the tray icon flips"
-    e2e_main_window >/dev/null && e2e_fail "$1: the window popped up"
-    machines_tip_is "System is in normal state" || e2e_fail "$1: tooltip: $(grep '^tray' "$E2E_TMP/summary")"
-    kill -0 "$velmon_pid" 2>/dev/null || e2e_fail "$1: velmon ended"
-}
 
 # hot MACHINE WHAT OPTION CHIP SENSOR FILE COOL NOTICE: the sensor past its limit warns, names itself, cools.
 hot() {
     local machine="$1" what="$2" option="$3" chip="$4" sensor="$5" cool="$6" notice="$7" file value before t0
     before=$(notices)
-    read -r file value < <(bash "$trees" "$option" "$machine") || e2e_fail "$machine: no $option answer"
+    read -r file value < <(bash "$E2E_TREES" "$option" "$machine") || e2e_fail "$machine: no $option answer"
     t0=$SECONDS
     put "$file" "$value"
     e2e_wait 10 e2e_main_window || e2e_fail "$machine: $what: no window within 10 s"
@@ -103,7 +79,7 @@ hot() {
 tree desktop-today
 start
 sleep 4  # past every on-delay, more than a poll of every group
-quiet desktop-today
+machines_quiet desktop-today
 e2e_wait 5 sample velmon_sensor_temperature_celsius amdgpu-pci-0300 temp1 ||
     e2e_fail "velmon.prom lacks the GPU: $(grep velmon_sensor "$prom")"
 sample velmon_sensor_temperature_celsius nvme-pci-0100 temp1 | grep -q 'label="Composite"' ||
@@ -120,7 +96,7 @@ machines_stop_velmon
 tree laptop-today
 start
 sleep 4
-quiet laptop-today
-hot laptop-today "NVMe drive at 86 C" --drive-hot "$(bash "$trees" --catalog laptop-today | awk '$1 ~ /^nvme-/ {sub("/.*", "", $1); print $1; exit}')" temp1 40850 "NVMe drive 86"
+machines_quiet laptop-today
+hot laptop-today "NVMe drive at 86 C" --drive-hot "$(bash "$E2E_TREES" --catalog laptop-today | awk '$1 ~ /^nvme-/ {sub("/.*", "", $1); print $1; exit}')" temp1 40850 "NVMe drive 86"
 machines_stop_velmon
 echo "ok: every sensor of today's desktop and laptop watched beside the twelve"

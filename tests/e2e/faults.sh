@@ -11,9 +11,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for mounts and a second user"; exit 77; }
 e2e_private_mounts "$0" "$@"
-e2e_require Xvfb openbox trayer xdotool xwininfo xprop setpriv
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_setup Xvfb openbox trayer xdotool xwininfo xprop setpriv
 
 e2e_file_user
 trap 'umount -l "$E2E_TMP/config/Velmon" /sys/class "$libsensors" 2>/dev/null; e2e_cleanup' EXIT
@@ -168,9 +166,7 @@ echo "ok: no display, no libsensors, no hwmon: each names its cause and what to 
 printf '[ZORVMonitor]\nShowLogo=0\nCPUFan=2000\n' >"$ini"
 e2e_start_display
 rm -f "$dump"
-"$stage/velmon" >"$E2E_TMP/velmon.log" 2>&1 &
-velmon=$!
-E2E_PIDS+=("$velmon")
+e2e_start_velmon
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
 e2e_open_from_tray
 win="$(e2e_main_window)"

@@ -10,24 +10,17 @@
 # machine without a sensor ends with the no-chip message.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-trees="$repo/tests/hwmon/trees/make_tree.sh"
-
-. "$here/lib.sh"
 . "$here/machines_lib.sh"
 e2e_private_mounts "$0" "$@"
-e2e_require Xvfb trayer openbox xdotool xwininfo import
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
-[ -x "$trees" ] || [ -f "$trees" ] || e2e_fail "no $trees"
+e2e_setup Xvfb trayer openbox xdotool xwininfo import
+[ -x "$E2E_TREES" ] || [ -f "$E2E_TREES" ] || e2e_fail "no $E2E_TREES"
 
-E2E_TMP="$(mktemp -d)"
-trap 'umount /sys/class 2>/dev/null; e2e_cleanup' EXIT
+e2e_new_tmp
 e2e_start_display
 
 # summary_of NAME: the Summary lines libzorv's readings give, sorted.
 summary_of() {
-    bash "$trees" --expect "$1" | awk '
+    bash "$E2E_TREES" --expect "$1" | awk '
         $2 == "absent" { next }
         $1 ~ /_fan$/ { i = ($1 == "cpu_fan") ? 0 : ($1 == "power_fan") ? 1 : 2; print "fan " i " = " $2 }
         $1 ~ /_temp$/ {
@@ -54,7 +47,7 @@ system_default() {
 # stored_defaults NAME: the Velmon.ini lines the machine's defaults give, sorted.
 stored_defaults() {
     local channel lower upper origin
-    bash "$trees" --defaults "$1" | while read -r channel lower upper origin; do
+    bash "$E2E_TREES" --defaults "$1" | while read -r channel lower upper origin; do
         [ "$lower" = absent ] && continue
         [ "$origin" = system ] && read -r lower upper < <(system_default "$channel")
         case "$channel" in
@@ -104,25 +97,25 @@ first_start() {  # NAME
     machines_expect_quiet_start "$name" "$expected"
 
     rm -f "$E2E_TMP/restore"
-    bash "$trees" --load "$name" | put_lines
+    bash "$E2E_TREES" --load "$name" | put_lines
     sleep 3  # three polls of every group
     e2e_main_window >/dev/null && e2e_fail "$name: a healthy full load brought up the window"
     machines_tip_is "System is in normal state" || e2e_fail "$name: a healthy full load warns"
     restore_lines
     echo "ok: $name stays normal under a healthy full load"
 
-    bash "$trees" --hot "$name" | put_lines
+    bash "$E2E_TREES" --hot "$name" | put_lines
     e2e_wait 10 e2e_main_window || e2e_fail "$name: a CPU at 99 C did not bring up the window"
     e2e_wait 5 machines_tip_is "System is in warning state" || e2e_fail "$name: a CPU at 99 C does not warn"
     restore_lines
     e2e_wait 5 machines_tip_is "System is in normal state" || e2e_fail "$name: the warning outlasts the heat"
     echo "ok: $name warns at 99 C and ends the warning when it cools"
 
-    bash "$trees" --fault "$name" | put_lines
+    bash "$E2E_TREES" --fault "$name" | put_lines
     e2e_wait 10 machines_tip_is "System is in warning state" || e2e_fail "$name: the fault does not warn"
     [ "$(machines_icon_images)" -gt 1 ] || e2e_fail "$name: the tray icon does not flip in the warning state"
     restore_lines
-    echo "ok: $name warns on its fault: $(bash "$trees" --fault "$name" | cut -d' ' -f1,3)"
+    echo "ok: $name warns on its fault: $(bash "$E2E_TREES" --fault "$name" | cut -d' ' -f1,3)"
     machines_stop_velmon
     check_stored_defaults "$name" "after a first start"
     echo "ok: $name stored its own defaults"
@@ -155,12 +148,9 @@ reset_to_default() {  # NAME
     echo "ok: $name: Reset to Default gives the machine's defaults"
 }
 
-for name in $(bash "$trees" --list); do
-    umount /sys/class 2>/dev/null
-    mount -t tmpfs velmon-machines /sys/class || e2e_fail "cannot mount a tmpfs over /sys/class"
-    bash "$trees" "$name" /sys/class "$E2E_TMP/sensors.conf" || e2e_fail "$name: make_tree.sh failed"
-    export ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
-    cpu_temp="$(bash "$trees" --expect "$name" | awk '$1 == "cpu_temp" { print $2 }')"
+for name in $(bash "$E2E_TREES" --list); do
+    e2e_fake_tree "$name"
+    cpu_temp="$(bash "$E2E_TREES" --expect "$name" | awk '$1 == "cpu_temp" { print $2 }')"
     if [ "$cpu_temp" = absent ]; then
         machines_expect_no_chip "$name"
         continue

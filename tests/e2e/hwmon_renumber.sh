@@ -5,21 +5,14 @@
 # chips anew and keeps reading each channel from its own chip, by name.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
 
 . "$here/lib.sh"
 e2e_private_mounts "$0" "$@"
 . "$here/machines_lib.sh"
-e2e_require Xvfb openbox trayer xdotool xwininfo import
-export VELMON_STAGE_DIR="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$VELMON_STAGE_DIR/velmon" ] || e2e_fail "no velmon in $VELMON_STAGE_DIR"
-trees="$repo/tests/hwmon/trees/make_tree.sh"
+e2e_setup Xvfb openbox trayer xdotool xwininfo import
 
-E2E_TMP="$(mktemp -d)"
-trap e2e_cleanup EXIT
-mount -t tmpfs velmon-renumber /sys/class || e2e_fail "cannot mount a tmpfs over /sys/class"
-bash "$trees" amd-nct6798 /sys/class "$E2E_TMP/sensors.conf" || e2e_fail "make_tree.sh failed"
-export ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
+e2e_new_tmp
+e2e_fake_tree amd-nct6798
 e2e_start_display
 
 hw=/sys/class/hwmon

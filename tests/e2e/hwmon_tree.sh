@@ -9,13 +9,10 @@ repo="$(cd "$here/../.." && pwd)"
 
 . "$here/lib.sh"
 e2e_private_mounts "$0" "$@"
-e2e_require Xvfb openbox trayer xdotool xwininfo xprop
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_setup Xvfb openbox trayer xdotool xwininfo xprop
 
-E2E_TMP="$(mktemp -d)"
-trap e2e_cleanup EXIT
-mount -t tmpfs velmon-e2e /sys/class || e2e_fail "cannot mount a tmpfs over /sys/class"
+e2e_new_tmp
+e2e_sysfs_tmpfs
 board=/sys/class/hwmon/hwmon0
 cpu=/sys/class/hwmon/hwmon1
 mkdir -p "$board" "$cpu"
@@ -44,8 +41,7 @@ export ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$repo/zorv/sensors.d/lm78.conf"
 export VELMON_TEST_ANSWER=yes VELMON_TEST_DUMP="$dump"
 e2e_start_display
 
-"$stage/velmon" >"$E2E_TMP/velmon.log" 2>&1 &
-E2E_PIDS+=($!)
+e2e_start_velmon
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear (no chip found?)"
 echo "ok: tray icon shown, the fake chip was read"
 

@@ -5,6 +5,8 @@
 # Sourced by the test scripts; they set E2E_TMP before calling e2e_start_display.
 
 E2E_PIDS=()
+# The fake hwmon trees of today's machines (make_tree.sh --help).
+E2E_TREES="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tests/hwmon/trees/make_tree.sh"
 
 # e2e_private_mounts SCRIPT ARGS…: runs the script again, once, in a
 # private mount namespace, so that what it mounts (a tmpfs over /sys/class,
@@ -41,8 +43,76 @@ e2e_share_with_others() {
     E2E_SHARED_SCRIPTS="$folder/e2e"
 }
 
+# e2e_private_bus SCRIPT ARGS…: runs the script again, once, on a session
+# bus of its own.
+e2e_private_bus() {
+    [ -n "${E2E_PRIVATE_BUS:-}" ] && return 0
+    command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed"; exit 77; }
+    E2E_PRIVATE_BUS=1 exec dbus-run-session -- bash "$@"
+}
+
+# stage, and VELMON_STAGE_DIR exported, name the folder of the staged
+# velmon; without one the run ends.
+e2e_stage() {
+    export VELMON_STAGE_DIR="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
+    stage="$VELMON_STAGE_DIR"
+    [ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+}
+
+# e2e_setup TOOLS…: the tools the run needs (or it is skipped) and the staged
+# velmon (e2e_stage).
+e2e_setup() {
+    e2e_require "$@"
+    e2e_stage
+}
+
+# A new E2E_TMP, removed at exit with all started here.
+e2e_new_tmp() {
+    E2E_TMP="$(mktemp -d)"
+    trap e2e_cleanup EXIT
+}
+
+# An empty tmpfs over /sys/class (in the private mount namespace), replacing
+# the one before and unmounted at exit.
+e2e_sysfs_tmpfs() {
+    umount /sys/class 2>/dev/null
+    mount -t tmpfs velmon-e2e /sys/class || e2e_fail "cannot mount a tmpfs over /sys/class"
+    E2E_SYSFS=1
+}
+
+# e2e_fake_tree NAME: the machine NAME of make_tree.sh over /sys/class, read
+# through libsensors with the map it writes.
+e2e_fake_tree() {
+    e2e_sysfs_tmpfs
+    bash "$E2E_TREES" "$1" /sys/class "$E2E_TMP/sensors.conf" ||
+        e2e_fail "$1: make_tree.sh failed"
+    export ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
+}
+
+# e2e_start_velmon [ARGS…]: the staged velmon in the background, its output
+# in velmon.log, its pid in velmon.
+e2e_start_velmon() {
+    "$stage/velmon" "$@" >"$E2E_TMP/velmon.log" 2>&1 &
+    velmon=$!
+    E2E_PIDS+=("$velmon")
+}
+
+# e2e_watch_notifications [MATCH]: a notification server (dunst) on the
+# session bus, and its method calls (narrowed by MATCH, as ",member='Notify'")
+# logged to bus.log.
+e2e_watch_notifications() {
+    dunst >"$E2E_TMP/dunst.log" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait 20 dunstctl is-paused || e2e_fail "dunst does not answer: $(cat "$E2E_TMP/dunst.log")"
+    dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications'${1:-}" \
+        >"$E2E_TMP/bus.log" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait 10 grep -q NameAcquired "$E2E_TMP/bus.log" || sleep 1
+}
+
 e2e_cleanup() {
     local pid
+    [ -n "${E2E_SYSFS:-}" ] && umount /sys/class 2>/dev/null
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
     [ -n "${E2E_TMP:-}" ] && [ -z "${E2E_KEEP:-}" ] && rm -rf "$E2E_TMP"

@@ -6,11 +6,8 @@
 # reads count up, and is read again when its line comes back.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/lib.sh"
 . "$here/machines_lib.sh"
-e2e_require Xvfb openbox trayer xdotool xwininfo import
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_setup Xvfb openbox trayer xdotool xwininfo import
 
 e2e_file_user '[ZORVMonitor]\nShowLogo=0\nFanInterval=1\nTempInterval=1\nVoltInterval=1\n'
 mkdir -p "$E2E_TMP/textfile"

@@ -9,21 +9,13 @@
 # dialog go to E2E_SHOTS when it is set. zorvread --list names each chip once.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-trees="$repo/tests/hwmon/trees/make_tree.sh"
-
-. "$here/lib.sh"
 . "$here/machines_lib.sh"
 e2e_private_mounts "$0" "$@"
-e2e_require Xvfb trayer openbox xdotool xwininfo import convert
-[ -x "$VELMON_STAGE_DIR/velmon" ] || e2e_fail "no velmon in $VELMON_STAGE_DIR"
+e2e_setup Xvfb trayer openbox xdotool xwininfo import convert
 
-E2E_TMP="$(mktemp -d)"
-trap 'umount /sys/class 2>/dev/null; e2e_cleanup' EXIT
+e2e_new_tmp
 e2e_start_display
-mount -t tmpfs velmon-machines /sys/class || e2e_fail "cannot mount a tmpfs over /sys/class"
-bash "$trees" amd-nct6798 /sys/class "$E2E_TMP/sensors.conf" || e2e_fail "make_tree.sh failed"
-export ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
+e2e_fake_tree amd-nct6798
 shots="${E2E_SHOTS:-$E2E_TMP/shots}"
 
 # zorvread --list names each chip once, though it starts libsensors twice.

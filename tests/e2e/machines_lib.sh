@@ -1,6 +1,7 @@
-# Shared steps of the runs on machines with fewer channels (sourced after
-# lib.sh, with E2E_TMP set and the desktop of e2e_start_display up): Velmon
-# started afresh per machine, and the checks every machine gets.
+# Shared steps of the runs on machines with fewer channels (they call them
+# with E2E_TMP set and the desktop of e2e_start_display up): Velmon started
+# afresh per machine, and the checks every machine gets. Brings lib.sh along.
+declare -F e2e_fail >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # Velmon with fresh settings polling every second, no logo, and a stored
 # threshold of an input most of these machines lack, which must survive; or
@@ -100,3 +101,12 @@ machines_ended() { ! kill -0 "$velmon_pid" 2>/dev/null; }
 
 # Replaces a file's content by rename, as the tests' writers do.
 machines_put() { printf '%b' "$2" >"$1.new" && mv "$1.new" "$1"; }
+
+# machines_quiet NAME: over more than a poll of every group nothing warns:
+# no window, a steady icon, the normal tooltip.
+machines_quiet() {
+    [ "$(machines_icon_images)" -eq 1 ] || e2e_fail "$1: the tray icon flips"
+    e2e_main_window >/dev/null && e2e_fail "$1: the window popped up"
+    machines_tip_is "System is in normal state" || e2e_fail "$1: tooltip: $(grep '^tray' "$E2E_TMP/summary")"
+    kill -0 "$velmon_pid" 2>/dev/null || e2e_fail "$1: velmon ended"
+}

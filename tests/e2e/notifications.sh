@@ -5,28 +5,17 @@
 # no more, and the fan turning again closes it and says it ended.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-if [ -z "${E2E_PRIVATE_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed"; exit 77; }
-    E2E_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 . "$here/lib.sh"
-e2e_require Xvfb trayer xdotool xwininfo dunst dunstctl dbus-monitor
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_private_bus "$0" "$@"
+e2e_setup Xvfb trayer xdotool xwininfo dunst dunstctl dbus-monitor
 
 e2e_file_user
 export VELMON_TEST_ANSWER=yes
 e2e_start_display
 
-dunst >"$E2E_TMP/dunst.log" 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait 20 dunstctl is-paused || e2e_fail "dunst does not answer: $(cat "$E2E_TMP/dunst.log")"
-dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications'" >"$E2E_TMP/bus.log" 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait 10 grep -q NameAcquired "$E2E_TMP/bus.log" || sleep 1
+e2e_watch_notifications
 
-"$stage/velmon" >"$E2E_TMP/velmon.log" 2>&1 &
-E2E_PIDS+=($!)
+e2e_start_velmon
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
 sleep 2
 calls() { grep -c "member=$1\$" "$E2E_TMP/bus.log"; }

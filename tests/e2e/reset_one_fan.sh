@@ -6,9 +6,7 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
-e2e_require Xvfb openbox trayer xdotool xwininfo xprop import convert
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_setup Xvfb openbox trayer xdotool xwininfo xprop import convert
 
 # The two fans the board lacks read 0, as they would on such a board.
 e2e_file_user '[ZORVMonitor]\nShowLogo=0\nCPUFan=2000\nCPUTemp=85\n'

@@ -4,17 +4,13 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
-e2e_require Xvfb trayer xdotool xwininfo
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_setup Xvfb trayer xdotool xwininfo
 
 e2e_file_user
 export VELMON_TEST_ANSWER=yes
 e2e_start_display
 
-"$stage/velmon" >"$E2E_TMP/velmon.log" 2>&1 &
-velmon=$!
-E2E_PIDS+=("$velmon")
+e2e_start_velmon
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
 [ -S "$E2E_TMP/runtime/Velmon.socket" ] || e2e_fail "the running instance does not listen beside its lock"
 e2e_main_window >/dev/null && e2e_fail "the main window is shown at startup"

@@ -9,21 +9,12 @@
 # picture is kept there as sensors.png.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-trees="$repo/tests/hwmon/trees/make_tree.sh"
-
-. "$here/lib.sh"
 . "$here/machines_lib.sh"
 e2e_private_mounts "$0" "$@"
-e2e_require Xvfb trayer openbox xdotool xwininfo import
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_setup Xvfb trayer openbox xdotool xwininfo import
 
-E2E_TMP="$(mktemp -d)"
-trap 'umount /sys/class 2>/dev/null; e2e_cleanup' EXIT
-mount -t tmpfs velmon-sensors /sys/class || e2e_fail "cannot mount a tmpfs over /sys/class"
-bash "$trees" intel-nct6775 /sys/class "$E2E_TMP/sensors.conf" || e2e_fail "make_tree.sh failed"
-export ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
+e2e_new_tmp
+e2e_fake_tree intel-nct6775
 conf="$E2E_TMP/config/zorv/zorv.conf"
 mkdir -p "$E2E_TMP/config/Velmon" "$E2E_TMP/config/zorv" "$E2E_TMP/runtime" "$E2E_TMP/registry"
 chmod 700 "$E2E_TMP/runtime"

@@ -5,17 +5,13 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
-e2e_require Xvfb openbox trayer xdotool xwininfo xprop
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_setup Xvfb openbox trayer xdotool xwininfo xprop
 
 e2e_file_user
 export VELMON_TEST_ANSWER=yes
 e2e_start_display
 
-"$stage/velmon" >"$E2E_TMP/velmon.log" 2>&1 &
-velmon=$!
-E2E_PIDS+=("$velmon")
+e2e_start_velmon
 
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
 echo "ok: tray icon at $(e2e_tray_icon_centre)"

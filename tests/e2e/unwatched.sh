@@ -10,42 +10,28 @@
 # the tooltip never says "System is in normal state" over it.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-if [ -z "${E2E_PRIVATE_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed"; exit 77; }
-    E2E_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 . "$here/lib.sh"
+e2e_private_bus "$0" "$@"
 e2e_private_mounts "$0" "$@"
 . "$here/machines_lib.sh"
-e2e_require Xvfb openbox trayer xdotool xwininfo import convert dunst dunstctl dbus-monitor
-export VELMON_STAGE_DIR="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$VELMON_STAGE_DIR/velmon" ] || e2e_fail "no velmon in $VELMON_STAGE_DIR"
-trees="$repo/tests/hwmon/trees/make_tree.sh"
+e2e_setup Xvfb openbox trayer xdotool xwininfo import convert dunst dunstctl dbus-monitor
 
-E2E_TMP="$(mktemp -d)"
-trap e2e_cleanup EXIT
-mount -t tmpfs velmon-unwatched /sys/class || e2e_fail "cannot mount a tmpfs over /sys/class"
+e2e_new_tmp
+e2e_sysfs_tmpfs
 readings="$E2E_TMP/readings"
 e2e_start_display
-dunst >"$E2E_TMP/dunst.log" 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait 20 dunstctl is-paused || e2e_fail "dunst does not answer: $(cat "$E2E_TMP/dunst.log")"
-dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications'" >"$E2E_TMP/bus.log" 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait 10 grep -q NameAcquired "$E2E_TMP/bus.log" || sleep 1
+e2e_watch_notifications
 
 conf="$E2E_TMP/config/zorv/zorv.conf"
 put() { mkdir -p "$(dirname "$1")" && printf '%b' "$2" >"$1.new" && mv "$1.new" "$1"; }
 # A machine: a fake hwmon tree (make_tree.sh NAME) or "file", the board of write_readings.
 machine() {
-    umount /sys/class 2>/dev/null
-    mount -t tmpfs velmon-unwatched /sys/class
+    e2e_sysfs_tmpfs
     unset ZORV_SOURCE ZORV_SENSORS_CONF
     if [ "$1" = file ]; then
         write_readings 3500
     else
-        bash "$trees" "$1" /sys/class "$E2E_TMP/sensors.conf" || e2e_fail "make_tree.sh $1 failed"
+        bash "$E2E_TREES" "$1" /sys/class "$E2E_TMP/sensors.conf" || e2e_fail "make_tree.sh $1 failed"
         export ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
     fi
 }

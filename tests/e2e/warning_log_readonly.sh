@@ -8,8 +8,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for a read-only mount"; exit 77; }
 e2e_private_mounts "$0" "$@"
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_stage
 
 e2e_file_user "[ZORVMonitor]\nShowLogo=0\nFanInterval=1\n"
 state="$E2E_TMP/state"

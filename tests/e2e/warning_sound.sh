@@ -5,9 +5,7 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
-e2e_require Xvfb trayer xdotool xwininfo pulseaudio pactl parec sox
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_setup Xvfb trayer xdotool xwininfo pulseaudio pactl parec sox
 
 e2e_file_user
 mkdir -p "$E2E_TMP/home"
@@ -16,8 +14,7 @@ e2e_start_display
 
 e2e_start_sound
 
-"$stage/velmon" >"$E2E_TMP/velmon.log" 2>&1 &
-E2E_PIDS+=($!)
+e2e_start_velmon
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
 e2e_silent >"$E2E_TMP/level" || e2e_fail "sound in the normal state: $(cat "$E2E_TMP/level")"
 echo "ok: normal state silent ($(cat "$E2E_TMP/level"))"

@@ -9,9 +9,7 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
-e2e_require Xvfb openbox trayer xdotool xwininfo xprop import convert
-stage="${VELMON_STAGE_DIR:?VELMON_STAGE_DIR names the folder holding velmon}"
-[ -x "$stage/velmon" ] || e2e_fail "no velmon in $stage"
+e2e_setup Xvfb openbox trayer xdotool xwininfo xprop import convert
 
 # Every group read at each tick, so a paused or resumed cycle shows at once.
 e2e_file_user '[ZORVMonitor]\nShowLogo=0\nFanInterval=1\nTempInterval=1\nVoltInterval=1\n'
@@ -19,9 +17,7 @@ dump="$E2E_TMP/dump"
 export VELMON_TEST_ANSWER=yes VELMON_TEST_DUMP="$dump"
 e2e_start_display
 
-"$stage/velmon" >"$E2E_TMP/velmon.log" 2>&1 &
-velmon=$!
-E2E_PIDS+=("$velmon")
+e2e_start_velmon
 
 e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
 e2e_open_from_tray

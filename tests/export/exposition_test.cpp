@@ -7,18 +7,14 @@
 #include <set>
 #include <sstream>
 
+#include "FileBytes.h"
 #include "ExpositionCases.h"
 #include "Geometry.h"
 
 namespace velmon::test {
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const std::string& path) { return velmon::test::fileBytes(path); }
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileBytes.h"
+#include "TempFolder.h"
 #include "TextfileWriter.h"
 
 namespace velmon::test {
@@ -17,26 +19,17 @@ namespace fs = std::filesystem;
 
 class Writer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velmon-writer-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
-    static std::string slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string slurp(const fs::path& p) { return velmon::test::fileBytes(p); }
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
         return names;
     }
 
-    fs::path dir;
+    velmon::test::TempFolder tmp{"velmon-writer"};
+    fs::path dir = tmp.root;
     std::vector<std::string> reports;
     TextfileWriter::Report report = [this](const std::string& line) { reports.push_back(line); };
 };

@@ -19,31 +19,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "TreeFixture.h"
+#include "ZorvCopy.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const char* const kChannels[] = {"cpu_fan", "power_fan", "chassis_fan", "cpu_temp", "mb_temp", "in0",
                                  "in1",     "in2",       "in3",         "in4",      "in5",     "in6"};
-const char* const kExports[] = {"GetFanCPURPM",     "GetFanPowerRPM", "GetFanChasisRPM", "GetCPUTemperature",
-                                "GetMBTemperature", "GetVoltIN0",     "GetVoltIN1",      "GetVoltIN2",
-                                "GetVoltIN3",       "GetVoltIN4",     "GetVoltIN5",      "GetVoltIN6"};
 
-std::string script() {
-    const char* s = std::getenv("ZORV_TREES");
-    return s ? s : "";
-}
-
-std::string run(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    if (FILE* p = ::popen((cmd + " 2>&1").c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        const int rc = ::pclose(p);
-        if (status) *status = rc;
-    }
-    return out;
-}
+using hwmon_test::run;
+using hwmon_test::script;
 
 // What a machine reads: the value per channel, or nothing when it is absent.
 struct Readings {
@@ -79,14 +66,8 @@ Readings expected(const std::string& machine) {
 class Zorv {
 public:
     Zorv(const fs::path& dir, const std::string& conf) {
-        const char* lib = std::getenv("ZORV_TEST_LIB");
-        if (!lib) return;
-        fs::create_directories(dir);
-        fs::copy_file(lib, dir / "libzorv.so", fs::copy_options::overwrite_existing);
-        std::ofstream(dir / "zorv.conf") << conf;
-        handle_ = dlopen((dir / "libzorv.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle_ = hwmon_test::openZorvCopy(dir, conf, fns_);
         if (!handle_) return;
-        for (int i = 0; i < 12; ++i) fns_[i] = reinterpret_cast<std::int16_t (*)()>(dlsym(handle_, kExports[i]));
         mask_ = reinterpret_cast<std::int32_t (*)()>(dlsym(handle_, "GetChannelMask"));
         default_ = reinterpret_cast<std::int32_t (*)(std::int32_t, std::int32_t*, std::int32_t*)>(
             dlsym(handle_, "GetChannelDefault"));
@@ -135,43 +116,9 @@ private:
     std::int32_t (*default_)(std::int32_t, std::int32_t*, std::int32_t*) = nullptr;
 };
 
-class Machine : public testing::Test {
+class Machine : public hwmon_test::TreeFixture {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(script().empty()) << "ZORV_TREES names make_tree.sh";
-        if (unshare(CLONE_NEWNS) != 0) {
-            if (errno == EPERM) GTEST_SKIP() << "unshare(CLONE_NEWNS) is not permitted here (needs root)";
-            FAIL() << "unshare: " << std::strerror(errno);
-        }
-        ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
-        ASSERT_EQ(mount("zorvboards", "/sys/class", "tmpfs", 0, nullptr), 0) << std::strerror(errno);
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        work = fs::temp_directory_path() / ("zorv-boards-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(work);
-        fs::create_directories(work);
-        setenv("ZORV_SOURCE", "hwmon", 1);
-        setenv("XDG_CONFIG_HOME", (work / "xdg").c_str(), 1);
-    }
-    void TearDown() override {
-        if (!work.empty()) fs::remove_all(work);
-    }
-
-    void makeTree(const std::string& machine) {
-        int status = -1;
-        const std::string out =
-            run(script() + " " + machine + " /sys/class " + (work / "sensors.conf").string(), &status);
-        ASSERT_EQ(status, 0) << out;
-        setenv("ZORV_SENSORS_CONF", (work / "sensors.conf").c_str(), 1);
-    }
-
-    static void put(const fs::path& p, const std::string& text) {
-        std::ofstream out(p);
-        out << text << "\n";
-        ASSERT_TRUE(out.good()) << p;
-    }
-
-    fs::path work;
+    Machine() : TreeFixture("boards") {}
 };
 
 class EveryMachine : public Machine, public testing::WithParamInterface<const char*> {};

@@ -11,6 +11,7 @@
 
 #include "Catalog.h"
 #include "HwmonCatalog.h"
+#include "FakeBackend.h"
 #include "HwmonSource.h"
 
 namespace zorv::hwmon {
@@ -193,28 +194,6 @@ TEST(Catalog, ReadingsInThousandthsFailOnValuesNoSensorHas) {
         EXPECT_EQ(readingInThousandths(c.kind, c.value), c.want) << c.kind << " " << c.value.value_or(-1);
 }
 
-// Chips and values set by the test; a value left unset fails its read.
-class FakeBackend final : public Backend {
-public:
-    std::vector<ChipInfo> chipList;
-    std::map<std::string, std::optional<double>> values;  // "chip/feature"
-    std::vector<std::string> noteList, handles;
-    int reads = 0;
-
-    [[nodiscard]] const std::vector<ChipInfo>& chips() const override { return chipList; }
-    [[nodiscard]] const std::vector<std::string>& notes() const override { return noteList; }
-    std::optional<int> inputOf(const FeatureRef& ref) override {
-        const std::string key = ref.chip + "/" + ref.feature;
-        if (!values.count(key)) return std::nullopt;
-        handles.push_back(key);
-        return static_cast<int>(handles.size() - 1);
-    }
-    std::optional<double> read(int handle) override {
-        ++reads;
-        return values[handles.at(static_cast<std::size_t>(handle))];
-    }
-};
-
 // A desktop of today: the board chip and processor the twelve read, a card and a drive beside them.
 std::unique_ptr<FakeBackend> desktop(double edge = 41.0) {
     auto b = std::make_unique<FakeBackend>();
@@ -236,27 +215,6 @@ std::vector<std::string> ids(Source& s) {
     for (const auto& e : s.catalog()) out.push_back(e.id);
     return out;
 }
-
-// A machine whose chips libsensors finds anew: each opening hands out the next backend.
-struct Reopening {
-    std::vector<std::unique_ptr<FakeBackend>> next;
-    int opened = 0;
-    double now = 100;
-    std::string signature = "a";
-
-    HwmonSource source(std::unique_ptr<FakeBackend> first) {
-        return HwmonSource(
-            std::move(first), Config{},
-            [this]() -> std::unique_ptr<Backend> {
-                ++opened;
-                if (next.empty()) return std::make_unique<FakeBackend>();
-                auto b = std::move(next.front());
-                next.erase(next.begin());
-                return b;
-            },
-            [this] { return signature; }, [this] { return now; });
-    }
-};
 
 TEST(HwmonCatalog, ListsEveryFeatureButTheTwelvesInTheOrderOfTheChipsNames) {
     HwmonSource s(desktop(), Config{});
@@ -304,6 +262,7 @@ TEST(HwmonCatalog, ReadSensorsReadsManyInOneCallAndSaysWhichFailed) {
 
 TEST(HwmonCatalog, AChipGoneFailsItsSensorsAndIsReadAgainWhenBackUnderItsName) {
     Reopening machine;
+    machine.signature = "a";
     HwmonSource s = machine.source(desktop());
     ASSERT_EQ(s.catalog().size(), 4u);
     const std::int32_t wanted[] = {0, 3};
@@ -341,6 +300,7 @@ TEST(HwmonCatalog, ASensorThatFailsAloneCostsNoNewDetection) {
         std::filesystem::temp_directory_path() / ("zorv-catalog-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     Reopening machine;
+    machine.signature = "a";
     auto board = desktop();
     FakeBackend& fake = *board;
     fake.chipList[2].path = folder.string();  // the card's

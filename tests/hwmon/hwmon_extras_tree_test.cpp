@@ -20,27 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "ReadCalls.h"
+#include "TreeFixture.h"
 #include "zorv.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string script() {
-    const char* s = std::getenv("ZORV_TREES");
-    return s ? s : "";
-}
-
-std::string run(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    if (FILE* p = ::popen((cmd + " 2>&1").c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        const int rc = ::pclose(p);
-        if (status) *status = rc;
-    }
-    return out;
-}
+using hwmon_test::run;
+using hwmon_test::script;
 
 std::vector<std::string> split(const std::string& text, char by) {
     std::vector<std::string> out;
@@ -110,39 +99,9 @@ private:
     std::int32_t (*drive_)(std::int32_t) = nullptr;
 };
 
-class Tree : public testing::Test {
+class Tree : public hwmon_test::TreeFixture {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(script().empty()) << "ZORV_TREES names make_tree.sh";
-        if (unshare(CLONE_NEWNS) != 0) {
-            if (errno == EPERM) GTEST_SKIP() << "unshare(CLONE_NEWNS) is not permitted here (needs root)";
-            FAIL() << "unshare: " << std::strerror(errno);
-        }
-        ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
-        ASSERT_EQ(mount("zorvextras", "/sys/class", "tmpfs", 0, nullptr), 0) << std::strerror(errno);
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        work = fs::temp_directory_path() / ("zorv-extras-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(work);
-        fs::create_directories(work);
-        setenv("ZORV_SOURCE", "hwmon", 1);
-        setenv("XDG_CONFIG_HOME", (work / "xdg").c_str(), 1);
-    }
-    void TearDown() override {
-        if (!work.empty()) fs::remove_all(work);
-    }
-    void makeTree(const std::string& machine) {
-        int status = -1;
-        const std::string out = run(script() + " " + machine + " /sys/class " + (work / "sensors.conf").string(), &status);
-        ASSERT_EQ(status, 0) << out;
-        setenv("ZORV_SENSORS_CONF", (work / "sensors.conf").c_str(), 1);
-    }
-    static void put(const fs::path& p, const std::string& text) {
-        std::ofstream out(p);
-        out << text << "\n";
-        ASSERT_TRUE(out.good()) << p;
-    }
-    fs::path work;
+    Tree() : TreeFixture("extras") {}
 };
 
 int indexOf(const std::vector<Line>& lines, const std::string& id) {
@@ -246,15 +205,7 @@ TEST_F(Tree, AGpuOrADrivePastItsLimitWarnsAtTheNextReadAndRecovers) {
     EXPECT_EQ(change("--drive-hot", "laptop-today").first, "hwmon/hwmon4/temp1_input");
 }
 
-// The read system calls this process has made so far.
-long readCalls() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long value = 0;
-    while (io >> key >> value)
-        if (key == "syscr:") return value;
-    return -1;
-}
+using hwmon_test::readCallsOf;
 
 // A poll reads each kind due in a call of its own; the chips' notices are
 // asked once for the three, so the poll costs its reads and one more.
@@ -274,10 +225,7 @@ TEST_F(Tree, ThePollOfEveryKindReadsEachSensorOnceAndAsksForChangesOnce) {
         for (const auto& [kind, indexes] : byKind) lib.read(indexes);
     };
     poll();  // opens what it keeps
-    const long a = readCalls(), b = readCalls();
-    poll();
-    const long c = readCalls();
-    const long calls = (c - b) - (b - a);
+    const long calls = readCallsOf(poll);
     EXPECT_GE(calls, static_cast<long>(sensors));
     EXPECT_LE(calls, static_cast<long>(sensors) + 1) << sensors << " sensors in " << byKind.size() << " calls";
 }

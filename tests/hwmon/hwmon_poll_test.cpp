@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "HwmonNotices.h"
+#include "ReadCalls.h"
 #include "HwmonSource.h"
 #include "KeptFile.h"
 
@@ -21,24 +22,7 @@ namespace fs = std::filesystem;
 
 void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
-// The read system calls this process has made so far.
-long readCalls() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long value = 0;
-    while (io >> key >> value)
-        if (key == "syscr:") return value;
-    return -1;
-}
-
-// Read calls made by fn, less what looking at /proc/self/io costs.
-template <typename F>
-long readCallsOf(F&& fn) {
-    const long a = readCalls(), b = readCalls();
-    fn();
-    const long c = readCalls();
-    return (c - b) - (b - a);
-}
+using hwmon_test::readCallsOf;
 
 class PollTest : public testing::Test {
 protected:

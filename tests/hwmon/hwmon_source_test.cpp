@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "FakeBackend.h"
 #include "HwmonSource.h"
 
 namespace zorv::hwmon {
@@ -19,29 +20,6 @@ TEST(FeatureKind, OnlyMeasuringFeaturesHaveAChannelsKind) {
         {"in", "other"},         {"power1", "other"},      {"temp1x", "other"},   {"fanspeed", "other"}};
     for (const auto& [feature, kind] : cases) EXPECT_STREQ(featureKind(feature), kind) << feature;
 }
-
-// Chips and values set by the test; a value left unset fails its read.
-class FakeBackend final : public Backend {
-public:
-    std::vector<ChipInfo> chipList;
-    std::map<std::string, std::optional<double>> values;  // "chip/feature"
-    std::vector<std::string> noteList;
-    std::vector<std::string> handles;
-    int reads = 0;
-
-    [[nodiscard]] const std::vector<ChipInfo>& chips() const override { return chipList; }
-    [[nodiscard]] const std::vector<std::string>& notes() const override { return noteList; }
-    std::optional<int> inputOf(const FeatureRef& ref) override {
-        const std::string key = ref.chip + "/" + ref.feature;
-        if (!values.count(key)) return std::nullopt;
-        handles.push_back(key);
-        return static_cast<int>(handles.size() - 1);
-    }
-    std::optional<double> read(int handle) override {
-        ++reads;
-        return values[handles.at(static_cast<std::size_t>(handle))];
-    }
-};
 
 std::unique_ptr<FakeBackend> lm78Board() {
     auto b = std::make_unique<FakeBackend>();
@@ -97,28 +75,6 @@ TEST(HwmonSource, AFailedReadIsSaidAndClearsWithTheNextGoodOne) {
     (void)s.read(Channel::CpuFan);
     EXPECT_EQ(s.readFailures(), 0u);
 }
-
-// A machine whose chips libsensors finds anew: each opening hands out the
-// next backend, as sensors_init would after sensors_cleanup.
-struct Reopening {
-    std::vector<std::unique_ptr<FakeBackend>> next;
-    int opened = 0;
-    double now = 100;
-    std::string signature = "hwmon0 -> a\nhwmon1 -> b\n";
-
-    HwmonSource source(std::unique_ptr<FakeBackend> first) {
-        return HwmonSource(
-            std::move(first), Config{},
-            [this]() -> std::unique_ptr<Backend> {
-                ++opened;
-                if (next.empty()) return std::make_unique<FakeBackend>();  // the chips are gone
-                auto b = std::move(next.front());
-                next.erase(next.begin());
-                return b;
-            },
-            [this] { return signature; }, [this] { return now; });
-    }
-};
 
 TEST(HwmonSource, AChipThatFailsIsFoundAgainAndReadByName) {
     Reopening machine;

@@ -15,13 +15,11 @@
 #include <fstream>
 #include <map>
 
+#include "ZorvCopy.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kExports[] = {"GetFanCPURPM",      "GetFanPowerRPM",   "GetFanChasisRPM", "GetCPUTemperature",
-                                "GetMBTemperature",  "GetVoltIN0",       "GetVoltIN1",      "GetVoltIN2",
-                                "GetVoltIN3",        "GetVoltIN4",       "GetVoltIN5",      "GetVoltIN6"};
 
 void write(const fs::path& p, const std::string& text) {
     std::ofstream out(p);
@@ -34,14 +32,7 @@ void write(const fs::path& p, const std::string& text) {
 class Zorv {
 public:
     Zorv(const fs::path& dir, const std::string& conf) {
-        const char* lib = std::getenv("ZORV_TEST_LIB");
-        if (!lib) return;
-        fs::create_directories(dir);
-        fs::copy_file(lib, dir / "libzorv.so", fs::copy_options::overwrite_existing);
-        std::ofstream(dir / "zorv.conf") << conf;
-        handle_ = dlopen((dir / "libzorv.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) return;
-        for (int i = 0; i < 12; ++i) fns_[i] = reinterpret_cast<std::int16_t (*)()>(dlsym(handle_, kExports[i]));
+        handle_ = hwmon_test::openZorvCopy(dir, conf, fns_);
     }
     ~Zorv() {
         if (handle_) dlclose(handle_);

@@ -2,6 +2,7 @@
 // unattended answers.
 #include "QtPorts.h"
 #include "TrayIcon.h"
+#include "TrayRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,7 @@
 namespace velmon {
 namespace {
 
-TrayIconRecord recordWith(const char* tip, TrayImage image) {
-    TrayIconRecord r;
-    r.hIcon = image;
-    r.szTip.fill(' ');
-    std::memcpy(r.szTip.data(), tip, std::strlen(tip) + 1);
-    return r;
-}
+TrayIconRecord recordWith(const char* tip, TrayImage image) { return test::trayRecord(image, tip); }
 
 TEST(TrayTip, EndsAtTheFirstNul) {
     EXPECT_EQ(window::trayTip(recordWith("System is in normal state", TrayImage::Normal)),

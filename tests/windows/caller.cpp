@@ -15,19 +15,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "Checks.h"
 #include "zorvahd.h"
 #include "zorvdmi.h"
 
 namespace {
 
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::printf("FAILED: %s\n", what.c_str());
-        ++failures;
-    }
-}
+using wincheck::check;
 
 void checkText(const std::string& got, const std::string& want, const std::string& what) {
     check(got == want, what + ": got \"" + got + "\", want \"" + want + "\"");
@@ -161,6 +155,5 @@ int main(int argc, char** argv) {
     if (dmi) checkDmi(dmi);
     if (ahd) checkAhd(ahd, stage);
     if (zorv) checkZorv(zorv);
-    std::printf("%s: %d failed checks\n", failures ? "FAILED" : "ok", failures);
-    return failures ? 1 : 0;
+    return wincheck::verdict();
 }

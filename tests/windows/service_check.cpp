@@ -11,18 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "Checks.h"
 #include "zorvdmi.h"
 
 namespace {
 
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::printf("FAILED: %s\n", what.c_str());
-        ++failures;
-    }
-}
+using wincheck::check;
 
 std::string stage, messageLog;
 
@@ -191,6 +185,5 @@ int main(int argc, char** argv) {
     checkNothingFound(dll);
     checkGoneAfterUnload(dll, {execute}, "second unload");
 
-    std::printf("%s: %d failed checks\n", failures ? "FAILED" : "ok", failures);
-    return failures ? 1 : 0;
+    return wincheck::verdict();
 }

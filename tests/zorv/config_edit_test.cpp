@@ -13,6 +13,7 @@
 #include "FileSizeLimit.h"
 #include "ConfigEdit.h"
 #include "HwmonMap.h"
+#include "FileBytes.h"
 
 namespace zorv {
 namespace {
@@ -125,12 +126,7 @@ protected:
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string read(const fs::path& p) { return velmon::test::fileBytes(p); }
     [[nodiscard]] std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "platform/Files.h"
 #include "Source.h"
@@ -120,20 +121,35 @@ std::int16_t SimSource::read(Channel channel) {
     return current ? current->value : simulated(channel, t);
 }
 
+namespace {
+
+// A scenario line's key, "SECONDS NAME": the time, a finite number, and the name.
+struct ScenarioKey {
+    double seconds = 0;
+    std::string_view name;
+};
+
+std::optional<ScenarioKey> scenarioKey(std::string_view key) {
+    const std::size_t space = key.find_first_of(" \t");
+    if (space == std::string_view::npos) return std::nullopt;
+    const std::string at(platform::trimBlanks(key.substr(0, space)));
+    char* end = nullptr;
+    const double seconds = std::strtod(at.c_str(), &end);
+    if (end == at.c_str() || *end != '\0' || !std::isfinite(seconds)) return std::nullopt;
+    return ScenarioKey{seconds, platform::trimBlanks(key.substr(space + 1))};
+}
+
+}  // namespace
+
 std::vector<SimSource::ScriptedValue> parseScenario(std::string_view text) {
     std::vector<SimSource::ScriptedValue> out;
     for (const auto& [key, value] : parseKeyValues(text)) {
-        const std::string_view k = key;
-        const std::size_t space = k.find_first_of(" \t");
-        if (space == std::string_view::npos) continue;
-        const std::string at(platform::trimBlanks(k.substr(0, space)));
-        const auto channel = channelFromName(platform::trimBlanks(k.substr(space + 1)));
+        const auto k = scenarioKey(key);
+        if (!k) continue;
+        const auto channel = channelFromName(k->name);
         if (!channel) continue;
-        char* end = nullptr;
-        const double seconds = std::strtod(at.c_str(), &end);
-        if (end == at.c_str() || *end != '\0' || !std::isfinite(seconds)) continue;
         const std::string line = std::string(channelName(*channel)) + " = " + value;
-        out.push_back({seconds, *channel, readingFromText(line, *channel)});
+        out.push_back({k->seconds, *channel, readingFromText(line, *channel)});
     }
     return out;
 }
@@ -141,18 +157,13 @@ std::vector<SimSource::ScriptedValue> parseScenario(std::string_view text) {
 std::vector<SimSource::ScriptedExtra> parseScenarioExtras(std::string_view text) {
     std::vector<SimSource::ScriptedExtra> out;
     for (const auto& [key, value] : parseKeyValues(text)) {
-        const std::string_view k = key;
-        const std::size_t space = k.find_first_of(" \t");
-        if (space == std::string_view::npos) continue;
-        const std::string_view name = platform::trimBlanks(k.substr(space + 1));
+        const auto k = scenarioKey(key);
+        if (!k) continue;
         int which = -1;
         for (int i = 0; i < SimSource::kExtraCount; ++i)
-            if (kExtras[static_cast<std::size_t>(i)].key == name) which = i;
+            if (kExtras[static_cast<std::size_t>(i)].key == k->name) which = i;
         if (which < 0) continue;
-        const std::string at(platform::trimBlanks(k.substr(0, space)));
-        char* end = nullptr;
-        const double seconds = std::strtod(at.c_str(), &end);
-        if (end == at.c_str() || *end != '\0' || !std::isfinite(seconds)) continue;
+        const double seconds = k->seconds;
         // '.' whatever the locale; "drift": the simulated value from then on.
         const std::string_view v = platform::trimBlanks(value);
         if (v == "drift") {
