@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ReversedBand", SC::In3, band(5500, 4500), false},
                       Case{"EmptyBand", SC::In4, band(0, 0), false},
                       Case{"BiosNonsense", SC::In2, band(0, 255000), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MachineDefaults, BandsAreRoundedOutwardToTheMarkersSteps) {
     test::FakeSensor sensor;

@@ -88,7 +88,9 @@ TEST(TrayDigits, CellsFitTheIconWithAirBetweenThem) {
                 EXPECT_GE(b.width(), 4);
                 EXPECT_GE(b.width() - 2 * cells[i].stroke, 1) << "no room inside a 0";
                 EXPECT_EQ((b.height() - cells[i].stroke) % 2, 0) << "the middle bar centred";
-                if (i > 0) EXPECT_GE(b.left() - cells[i - 1].box.right(), 2) << "a column of air";
+                if (i > 0) {
+                    EXPECT_GE(b.left() - cells[i - 1].box.right(), 2) << "a column of air";
+                }
             }
         }
     }
@@ -99,7 +101,7 @@ TEST(TrayDigits, CellsFitTheIconWithAirBetweenThem) {
 
 TEST(TrayDigits, ReadBackFromThePixelsAtEverySize) {
     for (const int size : kTraySizes) {
-        for (const QString digits : {QStringLiteral("47"), QStringLiteral("104"), QStringLiteral("88"),
+        for (const QString& digits : {QStringLiteral("47"), QStringLiteral("104"), QStringLiteral("88"),
                                      QStringLiteral("-5"), QStringLiteral("--"), QStringLiteral("9"),
                                      QStringLiteral("123"), QStringLiteral("560")}) {
             SCOPED_TRACE(testing::Message() << size << " px, " << digits.toStdString());
