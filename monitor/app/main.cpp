@@ -205,7 +205,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     window::QtTimer tmrMonitor(1000, [&events] { if (events) events->tmrMonitorTick(); });
     // Between readings a tick only counts: the process sleeps through those.
     tmrMonitor.setQuietTicks([&monitor] {
-        return monitor ? quietPollTicks(monitor->counters(), monitor->intervals()) : 0;
+        return monitor ? monitor->quietTicks() : 0;
     });
     window::QtTimer tmrWarn(700, [&events, &monitor, &alarmNotice, &afterAlertTick] {
         if (!events) return;

@@ -1,5 +1,6 @@
 #include "ExtraSensors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -152,6 +153,16 @@ bool ExtraChannels::take(ExtraKind kind, const std::vector<std::int32_t>& values
     return rose;
 }
 
+std::optional<int> ExtraChannels::confirmIn(ExtraKind kind) const {
+    std::optional<int> soonest;
+    for (const ExtraChannel& c : channels_) {
+        if (c.entry.kind != kind || !c.state.watched || c.state.alarm || !c.delay.age()) continue;
+        const int left = std::max(1, c.onDelay - *c.delay.age());
+        soonest = soonest ? std::min(*soonest, left) : left;
+    }
+    return soonest;
+}
+
 void ExtraChannels::judge(ExtraChannel& c, const AlarmTiming& timing, int elapsed) {
     if (!c.state.watched || !c.state.threshold || !c.state.reading) return;
     const float v = *c.state.reading;
@@ -169,6 +180,7 @@ void ExtraChannels::judge(ExtraChannel& c, const AlarmTiming& timing, int elapse
             onDelay = std::max(onDelay, kStallSeconds);
         }
     }
+    c.onDelay = onDelay;
     switch (c.delay.step(plain, c.state.alarm, clear, elapsed, onDelay)) {
     case Verdict::Warning: c.state.alarm = true; break;
     case Verdict::Normal: c.state.alarm = false; break;

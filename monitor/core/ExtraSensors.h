@@ -105,6 +105,7 @@ struct ExtraChannel {
     SampleHold hold;
     AlarmDelay delay;
     std::optional<int> drive;  // a fan's drive at its last read
+    int onDelay = 0;           // seconds, as last judged
     bool taken = false;        // a reading was taken since it was last lost
 };
 
@@ -135,6 +136,9 @@ public:
     bool take(ExtraKind kind, const std::vector<std::int32_t>& values,
               const std::function<std::optional<int>(std::int32_t)>& drive, const AlarmTiming& timing, int elapsed);
     [[nodiscard]] bool anyAlarm() const;
+    // Seconds until a channel of the kind past its threshold has lasted its
+    // on-delay; nothing when none waits.
+    [[nodiscard]] std::optional<int> confirmIn(ExtraKind kind) const;
     // The first channel in warning; -1 when none.
     [[nodiscard]] int firstAlarm() const;
 

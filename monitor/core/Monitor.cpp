@@ -109,6 +109,7 @@ void Monitor::showNoReading(SensorChannel channel) {
 // ---- Polling cycle -------------------------------------------------------------
 
 void Monitor::tmrMonitorTick() {
+    for (int& since : extraSince_) ++since;
     counters_.fan = static_cast<std::int16_t>(counters_.fan + 1);
     counters_.temp = static_cast<std::int16_t>(counters_.temp + 1);
     counters_.volt = static_cast<std::int16_t>(counters_.volt + 1);
@@ -130,6 +131,7 @@ void Monitor::tmrMonitorTick() {
         if (!extras_.empty()) pollExtras(ExtraKind::Volt);
         counters_.volt = 0;
     }
+    if (!extras_.empty()) confirmExtras();
     flushUnwatched();
     refreshTrayDigits();
     news_.ticked();

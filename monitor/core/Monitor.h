@@ -146,6 +146,9 @@ public:
     [[nodiscard]] const ShownReadings& shown() const { return shown_; }
     AlarmState& alarms() { return alarms_; }
     [[nodiscard]] const PollTickCounters& counters() const { return counters_; }
+    // Ticks the timer may sleep through: none of them reads, nor confirms an
+    // extra sensor past its threshold.
+    [[nodiscard]] int quietTicks() const;
     [[nodiscard]] PageChoice pageChoice() const { return pageChoice_; }
     [[nodiscard]] const TemperatureDragState& temperatureDrag() const { return tempDrag_; }
     [[nodiscard]] const VoltageDragState& voltageDrag() const { return voltDrag_; }
@@ -292,6 +295,11 @@ private:
     ExtraChannels extras_;
     std::vector<char> extraAcked_;  // per extra channel, as acks_ for the twelve
     std::vector<std::int32_t> extraDue_, extraValues_;  // kept from poll to poll
+    // Per kind (fan, temperature, voltage): seconds since its extras were
+    // read, and until a read that confirms one past its threshold (0: none).
+    std::array<int, 3> extraSince_{};
+    std::array<int, 3> extraConfirm_{};
+    void confirmExtras();
     AlarmTiming extraTiming_;
     std::function<void(int)> onExtraAcknowledged_;
     std::function<void(int, std::optional<float>)> onExtraReading_;

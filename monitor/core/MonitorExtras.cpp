@@ -2,6 +2,9 @@
 // each kind read with one call when its group is due, their warnings joined
 // to the twelve's, and the user's changes, stored and shown at once.
 #include "Monitor.h"
+#include "PollPlan.h"
+
+#include <algorithm>
 
 namespace velmon {
 
@@ -38,12 +41,23 @@ void Monitor::recordExtras(ExtraKind kind) {
 }
 
 void Monitor::pollExtras(ExtraKind kind) {
+    const auto k = static_cast<std::size_t>(kind);
+    const int elapsed = extraSince_[k];
+    extraSince_[k] = 0;
+    extraConfirm_[k] = 0;
     extras_.due(kind, extraDue_);
     if (extraDue_.empty()) return;
     ports_.sensor.readSensors(extraDue_, extraValues_);
     const auto drive = [this](std::int32_t sensor) { return ports_.sensor.sensorDrive(sensor); };
-    extras_.take(kind, extraValues_, drive, extraTiming_, elapsed_);
+    extras_.take(kind, extraValues_, drive, extraTiming_, elapsed);
     recordExtras(kind);
+    // A sensor past its threshold is read again once its on-delay has run,
+    // not a whole interval later: a lasting excess warns before the next
+    // reading, a passing one still does not.
+    const int interval = kind == ExtraKind::Fan ? intervals_.fan : kind == ExtraKind::Temp ? intervals_.temp : intervals_.volt;
+    const int counter = kind == ExtraKind::Fan ? counters_.fan : kind == ExtraKind::Temp ? counters_.temp : counters_.volt;
+    const int nextRead = counter >= interval ? interval : interval - counter;
+    if (const auto in = extras_.confirmIn(kind); in && *in < nextRead) extraConfirm_[k] = *in;
     // As the twelve: a warning that stands is raised again at every read.
     bool warning = false;
     for (int c = 0; c < extras_.size() && !warning; ++c) {
@@ -53,6 +67,21 @@ void Monitor::pollExtras(ExtraKind kind) {
     if (!warning) return;
     ports_.tmrWarn.setEnabled(true);
     showAlarmPage(Page::Sensors);
+}
+
+void Monitor::confirmExtras() {
+    for (std::size_t k = 0; k < extraConfirm_.size(); ++k) {
+        // A kind read in this tick counts its wait from this tick on.
+        if (extraConfirm_[k] <= 0 || extraSince_[k] == 0 || --extraConfirm_[k] > 0) continue;
+        pollExtras(static_cast<ExtraKind>(k));
+    }
+}
+
+int Monitor::quietTicks() const {
+    int quiet = quietPollTicks(counters_, intervals_);
+    for (const int confirm : extraConfirm_)
+        if (confirm > 0) quiet = std::min(quiet, confirm - 1);
+    return quiet;
 }
 
 void Monitor::extraChanged(int channel) {

@@ -108,6 +108,40 @@ TEST(MonitorExtras, OnlyWatchedSensorsAreReadOneCallPerKindWhenTheirGroupIsDue) 
     EXPECT_FALSE(r.monitor.inWarning());
 }
 
+// Readings every 5 s and an on-delay of 3 s: the excess is read again once
+// the on-delay has run, so a lasting one warns before the next reading and a
+// passing one is read back to normal without a warning.
+TEST(MonitorExtras, AnExcessIsConfirmedWhenItsOnDelayHasRunNotAWholeIntervalLater) {
+    struct Case {
+        const char* name;
+        int atConfirm;  // the GPU's reading when read again, in milli-degrees
+        bool warns;
+    };
+    for (const Case& c : {Case{"lasting", 104000, true}, Case{"passing", 52000, false}}) {
+        SCOPED_TRACE(c.name);
+        ExtrasRig r;
+        r.start();
+        ASSERT_EQ(r.monitor.extraTiming().onDelay[static_cast<std::size_t>(ChannelKind::Temperature)], 3);
+        ASSERT_EQ(r.monitor.intervals().temp, 5);
+        r.tick(5);
+        r.sensor.readSensorsCalls.clear();
+        EXPECT_EQ(r.monitor.quietTicks(), 4) << "nothing to confirm: the timer sleeps to the next reading";
+        r.gpu(104000);
+        r.tick(5);
+        EXPECT_FALSE(r.state(kGpuEdge).alarm) << "one reading past the limit is not yet a warning";
+        EXPECT_EQ(r.monitor.quietTicks(), 2) << "the timer wakes for the read that confirms it";
+        r.gpu(c.atConfirm);
+        r.tick(3);
+        EXPECT_EQ(r.state(kGpuEdge).alarm, c.warns);
+        // The fan and the temperatures at 5 s, the temperatures again at 8 s, nothing more.
+        ASSERT_EQ(r.sensor.readSensorsCalls.size(), 3U);
+        EXPECT_EQ(r.sensor.readSensorsCalls[2], (std::vector<std::int32_t>{kGpuEdge, kNvme}));
+        r.tick(2);
+        EXPECT_EQ(r.sensor.readSensorsCalls.size(), 5U) << "the next readings keep their own time";
+        EXPECT_EQ(r.state(kGpuEdge).alarm, c.warns);
+    }
+}
+
 TEST(MonitorExtras, TwoSensorsInWarningStillFlipTheTrayEveryTick) {
     // A flip per sensor would cancel out in pairs: the icon would stand still.
     ExtrasRig r;
