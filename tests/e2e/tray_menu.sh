@@ -141,5 +141,8 @@ keep_icon plain
 awk '/^\[/ { g = $0 } g == "[Tray]" && $0 == "Digits=Off" { found = 1 } END { exit !found }' "$ini" ||
     e2e_fail "Velmon.ini does not hold [Tray] Digits=Off: $(cat "$ini")"
 echo "ok: the choice held at a restart, and unticking brought the system's image back"
+# A right click at once after the icon was drawn anew can go unanswered
+# under trayer; a moment later it opens the menu.
+sleep 1
 e2e_exit_by_tray "$velmon"
 echo "PASS"
