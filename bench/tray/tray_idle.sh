@@ -7,7 +7,7 @@
 #
 #   bench/tray/tray_idle.sh [--seconds N] [--settle N] [--starts N]
 #                           [--machine NAME] [--stage DIR] [--peer CMD]
-#                           [--watch-all]
+#                           [--watch-all] [--history-open]
 #
 #   --seconds N    CPU is counted over N seconds of idling (default 300)
 #   --settle N     seconds idle before memory is read and counting starts (60)
@@ -21,6 +21,8 @@
 #                  watched, beside the twelve, each against a threshold with
 #                  a safe margin from its value now (Sensor.<ID>.Watch and
 #                  .Threshold in Velmon.ini), and history is kept for each
+#   --history-open the History window stands open (from the tray menu) while
+#                  memory and CPU are measured; it scrolls at each reading
 #
 # Not a test: it prints figures and judges nothing. Needs root for the mount
 # namespace (or a user namespace that permits it).
@@ -29,7 +31,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 trees="$repo/tests/hwmon/trees/make_tree.sh"
 
-seconds=300 settle=60 starts=5 machine=amd-nct6798 peer="" top=12 watch_all=""
+seconds=300 settle=60 starts=5 machine=amd-nct6798 peer="" top=12 watch_all="" history_open=""
 stage="${VELMON_STAGE_DIR:-$repo/build/stage}"
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -41,7 +43,8 @@ while [ $# -gt 0 ]; do
     --peer) peer="$2"; shift 2 ;;
     --top) top="$2"; shift 2 ;;
     --watch-all) watch_all=1; shift ;;
-    -h | --help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --history-open) history_open=1; shift ;;
+    -h | --help) sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "tray_idle.sh: unknown option '$1'" >&2; exit 2 ;;
     esac
 done
@@ -52,12 +55,12 @@ if [ -z "${VELMON_BENCH_NS:-}" ]; then
     command -v unshare >/dev/null || { echo "tray_idle.sh: unshare is not installed" >&2; exit 1; }
     exec env VELMON_BENCH_NS=1 unshare -m --propagation private "$0" \
         --seconds "$seconds" --settle "$settle" --starts "$starts" --machine "$machine" --stage "$stage" --top "$top" \
-        ${peer:+--peer "$peer"} ${watch_all:+--watch-all}
+        ${peer:+--peer "$peer"} ${watch_all:+--watch-all} ${history_open:+--history-open}
 fi
 if [ -z "${VELMON_BENCH_BUS:-}" ]; then
     exec env VELMON_BENCH_BUS=1 dbus-run-session -- "$0" \
         --seconds "$seconds" --settle "$settle" --starts "$starts" --machine "$machine" --stage "$stage" --top "$top" \
-        ${peer:+--peer "$peer"} ${watch_all:+--watch-all}
+        ${peer:+--peer "$peer"} ${watch_all:+--watch-all} ${history_open:+--history-open}
 fi
 
 . "$repo/tests/e2e/lib.sh"
@@ -156,6 +159,15 @@ if [ -n "$peer" ]; then
     E2E_PIDS+=("$peer_pid")
 fi
 e2e_wait 20 e2e_tray_icon_centre || { echo "no tray icon: $(cat "$E2E_TMP/velmon.log")" >&2; exit 1; }
+if [ -n "$history_open" ]; then
+    # "History" from the tray menu, reached by the keys e2e.history uses in the normal state.
+    read -r ix iy < <(e2e_tray_icon_centre)
+    xdotool mousemove "$ix" "$iy" click 3
+    e2e_wait 5 e2e_tray_menu_geometry || { echo "tray_idle.sh: the tray menu did not open" >&2; exit 1; }
+    xdotool key Down Down Down Down Down Down Down Return
+    e2e_wait 10 xdotool search --onlyvisible --name '^History$' >/dev/null ||
+        { echo "tray_idle.sh: History did not open" >&2; exit 1; }
+fi
 sleep "$settle"
 pids=("$velmon" ${peer_pid:+"$peer_pid"})
 declare -A mem0 t0 n0
@@ -170,7 +182,9 @@ sleep "$seconds"
 sorted=($(printf '%s\n' "${startup_ms[@]}" | sort -n))
 window="hidden"
 e2e_main_window >/dev/null 2>&1 && window="SHOWN"
-echo "machine $machine, $settle s settled, CPU over $seconds s; main window $window"
+history_window="closed"
+xdotool search --onlyvisible --name '^History$' >/dev/null 2>&1 && history_window="OPEN"
+echo "machine $machine, $settle s settled, CPU over $seconds s; main window $window, History $history_window"
 [ -n "$watched" ] && echo "watched by the user beside the twelve: $watched sensors (--watch-all), history kept for each"
 cpu_sorted=($(printf '%s\n' "${startup_cpu[@]}" | sort -n))
 echo "start-up to tray icon: median ${sorted[$((starts / 2))]} ms of ${starts} (${startup_ms[*]} ms)"
