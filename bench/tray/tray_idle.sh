@@ -159,15 +159,7 @@ if [ -n "$peer" ]; then
     E2E_PIDS+=("$peer_pid")
 fi
 e2e_wait 20 e2e_tray_icon_centre || { echo "no tray icon: $(cat "$E2E_TMP/velmon.log")" >&2; exit 1; }
-if [ -n "$history_open" ]; then
-    # "History" from the tray menu, reached by the keys e2e.history uses in the normal state.
-    read -r ix iy < <(e2e_tray_icon_centre)
-    xdotool mousemove "$ix" "$iy" click 3
-    e2e_wait 5 e2e_tray_menu_geometry || { echo "tray_idle.sh: the tray menu did not open" >&2; exit 1; }
-    xdotool key Down Down Down Down Down Down Down Return
-    e2e_wait 10 xdotool search --onlyvisible --name '^History$' >/dev/null ||
-        { echo "tray_idle.sh: History did not open" >&2; exit 1; }
-fi
+[ -n "$history_open" ] && e2e_history_from_tray
 sleep "$settle"
 pids=("$velmon" ${peer_pid:+"$peer_pid"})
 declare -A mem0 t0 n0

@@ -76,12 +76,7 @@ echo "ok: the export gives the CPU at $steps($hot readings of 61 C), $(wc -l <ou
 
 # "History", the menu's seventh item: the window shows the step under the
 # threshold line.
-read -r ix iy < <(e2e_tray_icon_centre) || e2e_fail "no tray icon"
-xdotool mousemove "$ix" "$iy" click 3
-e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
-xdotool key Down Down Down Down Down Down Down Return
-e2e_wait 10 xdotool search --onlyvisible --name '^History$' >/dev/null || e2e_fail "History did not open its window"
-sleep 1
+e2e_history_from_tray
 hid="$(xdotool search --onlyvisible --name '^History$' | head -1)"
 e2e_shot "$E2E_TMP/history.png" "$hid"
 colours="$(convert "$E2E_TMP/history.png" -format %c histogram:info:-)"

@@ -85,12 +85,7 @@ echo "ok: the drive ticked by hand warns past the user's threshold and recovers"
 while w="$(e2e_main_window)"; do xdotool windowunmap "$w"; sleep 0.5; done
 
 # "History", the menu's seventh item after "Show Monitor": made now, on the CPU temperature.
-read -r ix iy < <(e2e_tray_icon_centre) || e2e_fail "no tray icon"
-xdotool mousemove "$ix" "$iy" click 3
-e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
-xdotool key Down Down Down Down Down Down Down Return
-e2e_wait 10 xdotool search --onlyvisible --name '^History$' >/dev/null || e2e_fail "History did not open its window"
-sleep 1
+e2e_history_from_tray
 hid="$(xdotool search --onlyvisible --name '^History$' | head -1)"
 e2e_shot "$E2E_TMP/history.png" "$hid"
 [ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP/history.png" "$E2E_SHOTS/history-channels.png"

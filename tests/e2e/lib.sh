@@ -305,6 +305,18 @@ e2e_tray_menu_geometry() {
     return 1
 }
 
+# e2e_history_from_tray: "History" from the tray menu, its seventh item in
+# the normal state (after "Show Monitor"), and its window up and painted.
+e2e_history_from_tray() {
+    local ix iy
+    read -r ix iy < <(e2e_tray_icon_centre) || e2e_fail "no tray icon"
+    xdotool mousemove "$ix" "$iy" click 3
+    e2e_wait 5 e2e_tray_menu_geometry || e2e_fail "the tray menu did not open"
+    xdotool key Down Down Down Down Down Down Down Return
+    e2e_wait 10 xdotool search --onlyvisible --name '^History$' >/dev/null || e2e_fail "History did not open its window"
+    sleep 1
+}
+
 # e2e_exit_by_tray PID: "Exit" from the tray menu (the main window must be
 # hidden; VELMON_TEST_ANSWER=yes answers the question) and waits for the end.
 e2e_exit_by_tray() {
