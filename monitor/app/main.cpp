@@ -24,7 +24,6 @@
 #include "LazyMainWindow.h"
 #include "MetricsExport.h"
 #include "Monitor.h"
-#include "PollPlan.h"
 #include "QtPorts.h"
 #include "Taskbar.h"
 #include "TextfileWriter.h"

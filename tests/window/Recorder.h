@@ -5,12 +5,24 @@
 #include "ExtraSensors.h"
 #include "MainWindow.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace velmon::test {
+
+// A mouse event sent straight to w, at a point of its own.
+inline void send(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button = Qt::LeftButton) {
+    const QPointF global = w->mapToGlobal(QPointF(local));
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(local), global, type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
 
 class RecordingEvents final : public MainWindowEvents {
 public:

@@ -43,13 +43,7 @@ TEST(ClickWatch, TellsAClickFromADrag) {
     EXPECT_FALSE(watch.release({5, 5})) << "one press, one click";
 }
 
-void send(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button = Qt::LeftButton) {
-    const QPointF global = w->mapToGlobal(QPointF(local));
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent e(type, QPointF(local), global, type == QEvent::MouseMove ? Qt::NoButton : button, held,
-                  Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
+using test::send;
 
 void click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     send(w, QEvent::MouseButtonPress, at, button);

@@ -5,9 +5,7 @@
 #include "MainWindow.h"
 #include "Recorder.h"
 
-#include <QCoreApplication>
 #include <QLabel>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -119,10 +117,7 @@ TEST_F(LazyWindowTest, OnceBuiltCallsGoStraightToTheWindowAndEventsReachTheCore)
     lazy.showWindow();
     EXPECT_TRUE(lazy.isWindowVisible());
     // A page button pressed on the built window is the core's event.
-    QWidget* button = built.pageButton(1);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &press);
+    test::send(built.pageButton(1), QEvent::MouseButtonPress, {5, 5});
     EXPECT_EQ(events.count("pageButtonPressed 1"), 1);
     lazy.hideWindow();
     EXPECT_FALSE(lazy.isWindowVisible());

@@ -21,13 +21,7 @@ namespace {
 
 using window::MainWindow;
 
-void send(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button = Qt::LeftButton) {
-    const QPointF global = w->mapToGlobal(QPointF(local));
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent e(type, QPointF(local), global, type == QEvent::MouseMove ? Qt::NoButton : button, held,
-                  Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
+using test::send;
 
 // A position on the window, sent to the window itself (a running drag has the mouse).
 void sendToWindow(MainWindow& w, QEvent::Type type, QWidget* over, QPoint localToOver) {
