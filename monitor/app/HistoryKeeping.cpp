@@ -65,14 +65,10 @@ bool boardWarns(const WarningThresholds& t, int c, float value) {
 bool extraWarns(const ExtraChannels& extras, const std::string& id, float value) {
     const int i = extras.find(id);
     if (i < 0 || !extras.at(i).state.threshold) return false;
-    const ExtraThreshold& t = *extras.at(i).state.threshold;
-    switch (extras.at(i).entry.kind) {
-    case ExtraKind::Fan: return value > 0.5F && value <= t.lower;
-    case ExtraKind::Temp: return value >= t.upper;
-    case ExtraKind::Volt: return !(value > t.lower && value < t.upper);
-    case ExtraKind::Other: break;
-    }
-    return false;
+    const ExtraKind kind = extras.at(i).entry.kind;
+    // A fan at 0 RPM, as for the twelve.
+    if (kind == ExtraKind::Fan && value <= 0.5F) return false;
+    return extraVerdict(kind, value, *extras.at(i).state.threshold) == Verdict::Warning;
 }
 
 }  // namespace

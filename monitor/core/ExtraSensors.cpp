@@ -28,17 +28,6 @@ ExtraState stateFor(const ExtraChannel& c) {
     return s;
 }
 
-// The immediate rule of each kind, on a reading and a threshold.
-Verdict plainVerdict(ExtraKind kind, float v, const ExtraThreshold& t) {
-    switch (kind) {
-    case ExtraKind::Fan: return v <= t.lower ? Verdict::Warning : Verdict::Normal;
-    case ExtraKind::Temp: return v >= t.upper ? Verdict::Warning : Verdict::Normal;
-    case ExtraKind::Volt: return v > t.lower && v < t.upper ? Verdict::Normal : Verdict::Warning;
-    case ExtraKind::Other: break;
-    }
-    return Verdict::Unjudged;
-}
-
 bool clearOf(ExtraKind kind, float v, const ExtraThreshold& t, const AlarmTiming& timing) {
     switch (kind) {
     case ExtraKind::Fan: return v > t.lower + static_cast<float>(timing.fanDeadband);
@@ -50,6 +39,16 @@ bool clearOf(ExtraKind kind, float v, const ExtraThreshold& t, const AlarmTiming
 }
 
 }  // namespace
+
+Verdict extraVerdict(ExtraKind kind, float v, const ExtraThreshold& t) {
+    switch (kind) {
+    case ExtraKind::Fan: return v <= t.lower ? Verdict::Warning : Verdict::Normal;
+    case ExtraKind::Temp: return v >= t.upper ? Verdict::Warning : Verdict::Normal;
+    case ExtraKind::Volt: return v > t.lower && v < t.upper ? Verdict::Normal : Verdict::Warning;
+    case ExtraKind::Other: break;
+    }
+    return Verdict::Unjudged;
+}
 
 void ExtraChannels::load(const Catalog& catalog, SettingsBackend& settings) {
     channels_.clear();
@@ -167,7 +166,7 @@ void ExtraChannels::judge(ExtraChannel& c, const AlarmTiming& timing, int elapse
     if (!c.state.watched || !c.state.threshold || !c.state.reading) return;
     const float v = *c.state.reading;
     const ExtraThreshold& t = *c.state.threshold;
-    Verdict plain = plainVerdict(c.entry.kind, v, t);
+    Verdict plain = extraVerdict(c.entry.kind, v, t);
     bool clear = clearOf(c.entry.kind, v, t, timing);
     int onDelay = timing.onDelay[static_cast<std::size_t>(c.kind())];
     if (c.entry.kind == ExtraKind::Fan) {
@@ -205,7 +204,7 @@ void ExtraChannels::setThreshold(int i, const ExtraThreshold& threshold, Setting
     c.state.threshold = threshold;
     c.state.watched = stateFor(c).watched;
     // A new threshold the reading no longer crosses ends the warning now.
-    if (c.state.alarm && c.state.reading && plainVerdict(c.entry.kind, *c.state.reading, threshold) == Verdict::Normal) {
+    if (c.state.alarm && c.state.reading && extraVerdict(c.entry.kind, *c.state.reading, threshold) == Verdict::Normal) {
         c.state.alarm = false;
         c.delay.reset();
     }
@@ -246,7 +245,7 @@ void ExtraChannels::resetThresholds(SettingsBackend& settings) {
         c.state.threshold = fresh.threshold;
         c.state.watched = fresh.watched;
         if (c.state.alarm && (!c.state.watched || !c.state.reading ||
-                              plainVerdict(c.entry.kind, *c.state.reading, *c.state.threshold) == Verdict::Normal)) {
+                              extraVerdict(c.entry.kind, *c.state.reading, *c.state.threshold) == Verdict::Normal)) {
             c.state.alarm = false;
             c.delay.reset();
         }

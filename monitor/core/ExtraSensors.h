@@ -70,6 +70,9 @@ Catalog parseCatalog(std::string_view text);
 // "95", "300", "0.9..1.3" as the catalogue and the settings write them.
 std::optional<ExtraThreshold> parseThreshold(ExtraKind kind, std::string_view text);
 std::string thresholdText(ExtraKind kind, const ExtraThreshold& threshold);
+// The immediate rule of each kind, on a reading and a threshold: a fan at or
+// below, a temperature at or above, a voltage on or outside its band warns.
+Verdict extraVerdict(ExtraKind kind, float value, const ExtraThreshold& threshold);
 
 // What the user set for one sensor; unset parts follow the library.
 struct ExtraChoice {
