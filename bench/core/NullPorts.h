@@ -56,11 +56,14 @@ struct NullTray : TrayPort {
 struct NullView : MainView {
     long draws = 0;
     bool shown = false;
-    void setText(ControlRef, const std::string&) override {}
-    void setVisible(ControlRef, bool) override {}
-    bool isVisible(ControlRef) const override { return true; }
-    void setEnabled(ControlRef, bool) override {}
-    void setToolTip(ControlRef, const std::string&) override {}
+    void setChannelText(SensorChannel, Place, const std::string&) override {}
+    void setChannelTextShown(SensorChannel, Place, bool) override {}
+    bool channelTextShown(SensorChannel, Place) const override { return true; }
+    void setPictureShown(SensorChannel, bool) override {}
+    void setPictureTip(SensorChannel, const std::string&) override {}
+    void setThresholdMovable(SensorChannel, Place, bool) override {}
+    void setFanBoxOffered(int, bool) override {}
+    void setPageShown(Page, bool) override {}
     void setChecked(int, bool) override {}
     void drawFanDial(int, int, int) override { ++draws; }
     void drawFanNeedle(int, int) override { ++draws; }

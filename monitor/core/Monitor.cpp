@@ -11,17 +11,6 @@ bool validFan(int i) { return i >= 0 && i < kFanCount; }
 
 }  // namespace
 
-ControlRef pageLabelOf(SensorChannel channel) {
-    static constexpr std::array<Ctl, kChannelKinds> labels{Ctl::FanSpeedLabel, Ctl::TempLabel, Ctl::VoltLabel};
-    return {labels[slot(static_cast<int>(kindOf(channel)))], indexOf(channel)};
-}
-
-ControlRef summaryLabelOf(SensorChannel channel) {
-    static constexpr std::array<Ctl, kChannelKinds> labels{Ctl::FanSummaryValue, Ctl::TempSummaryValue,
-                                                           Ctl::VoltSummaryValue};
-    return {labels[slot(static_cast<int>(kindOf(channel)))], indexOf(channel)};
-}
-
 Monitor::Monitor(Ports ports) : ports_(ports), store_(ports.settings) {
     setTrayTip(tray_, kTipNormal);
     // The warning's lines are written into this room: no allocation per alert tick.
@@ -49,8 +38,8 @@ void Monitor::showAlarmMark(SensorChannel channel) {
 }
 
 void Monitor::setValueLabelsVisible(SensorChannel channel) {
-    ports_.view.setVisible(pageLabelOf(channel), true);
-    ports_.view.setVisible(summaryLabelOf(channel), true);
+    ports_.view.setChannelTextShown(channel, Place::Reading, true);
+    ports_.view.setChannelTextShown(channel, Place::Summary, true);
 }
 
 Verdict Monitor::verdict(SensorChannel channel) const {
@@ -101,8 +90,8 @@ bool Monitor::noteRead(SensorChannel channel, std::int32_t failures) {
 void Monitor::showNoReading(SensorChannel channel) {
     ports_.view.showLost(channel);
     if (kindOf(channel) == ChannelKind::Voltage) fineShown_[slot(indexOf(channel))].clear();
-    ports_.view.setText(pageLabelOf(channel), kNoReading);
-    ports_.view.setText(summaryLabelOf(channel), kNoReading);
+    ports_.view.setChannelText(channel, Place::Reading, kNoReading);
+    ports_.view.setChannelText(channel, Place::Summary, kNoReading);
     noReadingShown_[slot(static_cast<int>(channel))] = true;
 }
 
@@ -149,22 +138,19 @@ void Monitor::showFanState(int f, std::int16_t speed, bool firstReading) {
         thresholds_.installed[slot(f)] = true;
         // At load the dial and its box are still as the layout left them.
         if (firstReading) return;
-        v.setVisible({Ctl::FanDial, f}, true);
-        v.setVisible({Ctl::FanCheck, f}, false);
-        v.setVisible({Ctl::FanInstLabel, f}, false);
+        v.setPictureShown(fanChannel(f), true);
+        v.setFanBoxOffered(f, false);
     } else if (thresholds_.installed[slot(f)] && fanStopped(f)) {
         // Stopped by design: it is there, so the box that says it is not stays away.
         if (firstReading) return;
-        v.setVisible({Ctl::FanDial, f}, true);
-        v.setVisible({Ctl::FanCheck, f}, false);
-        v.setVisible({Ctl::FanInstLabel, f}, false);
+        v.setPictureShown(fanChannel(f), true);
+        v.setFanBoxOffered(f, false);
     } else if (thresholds_.installed[slot(f)]) {
         // A stopped fan offers the box that says it is not there.
         setChecked(f, false);
-        v.setVisible({Ctl::FanCheck, f}, true);
-        v.setVisible({Ctl::FanInstLabel, f}, true);
+        v.setFanBoxOffered(f, true);
     } else if (firstReading) {
-        v.setVisible({Ctl::FanDial, f}, false);
+        v.setPictureShown(fanChannel(f), false);
     } else {
         setChecked(f, true);
     }
@@ -188,8 +174,8 @@ void Monitor::readFan(int f) {
     if (speed != shown_.fan[slot(f)] || noReadingShown_[slot(f)] || stopped != stoppedShown_[slot(f)]) {
         noReadingShown_[slot(f)] = false;
         stoppedShown_[slot(f)] = stopped;
-        v.setText({Ctl::FanSpeedLabel, f}, fanShownText(f));
-        v.setText({Ctl::FanSummaryValue, f}, fanShownText(f));
+        v.setChannelText(fanChannel(f), Place::Reading, fanShownText(f));
+        v.setChannelText(fanChannel(f), Place::Summary, fanShownText(f));
         // A fan that outruns its dial gets the next one.
         if (defaults_.ownScales && fanFullScale(speed, thresholds_.fan[slot(f)]) > fanScale_[slot(f)])
             drawDial(f, thresholds_.fan[slot(f)], speed);
@@ -223,7 +209,7 @@ void Monitor::runTempGroup() {
         noReadingShown_[c] = false;
         drawGauge(g);
         // Only the CPU gauge goes when its sensor reads nothing.
-        if (g == 0) v.setVisible({Ctl::TempGauge, 0}, readings_.temp[0] > 0);
+        if (g == 0) v.setPictureShown(tempChannel(0), readings_.temp[0] > 0);
         showTempSummary(g);
         shown_.temp[slot(g)] = readings_.temp[slot(g)];
     }
@@ -263,7 +249,7 @@ void Monitor::runVoltGroup() {
         if (r != shown_.rounded[slot(i)] || noReadingShown_[c]) {
             noReadingShown_[c] = false;
             drawBar(i);
-            ports_.view.setText({Ctl::VoltSummaryValue, i}, voltText(r));
+            ports_.view.setChannelText(voltChannel(i), Place::Summary, voltText(r));
             fineShown_[slot(i)].clear();
             shown_.rounded[slot(i)] = r;
         }
@@ -286,16 +272,16 @@ void Monitor::openOnPage(Page page) {
     // The extras' page is there only when the machine has extras.
     const int pages = extras_.empty() ? 4 : 5;
     for (int p = 0; p < pages; ++p) {
-        if (p != static_cast<int>(page)) v.setVisible({Ctl::PagePanel, p}, false);
+        if (p != static_cast<int>(page)) v.setPageShown(static_cast<Page>(p), false);
     }
-    v.setVisible({Ctl::PagePanel, static_cast<int>(page)}, true);
+    v.setPageShown(page, true);
     v.showWindow();
 }
 
 void Monitor::showTempSummary(int g) {
     const std::int16_t t = readings_.temp[slot(g)];
     const std::string text = (g == 0 && t <= 0) ? std::string("N/A") : temperatureText(t);
-    ports_.view.setText({Ctl::TempSummaryValue, g}, text);
+    ports_.view.setChannelText(tempChannel(g), Place::Summary, text);
 }
 
 void Monitor::drawGauge(int g) {
@@ -319,8 +305,8 @@ void Monitor::showFineVolts(int i) {
     if (!defaults_.ownScales) return;
     const std::string text = fineVoltText(readings_.volts[slot(i)], thresholds_.volUp[slot(i)], thresholds_.volDn[slot(i)]);
     if (text == fineShown_[slot(i)]) return;
-    ports_.view.setText({Ctl::VoltLabel, i}, text);
-    ports_.view.setText({Ctl::VoltSummaryValue, i}, text);
+    ports_.view.setChannelText(voltChannel(i), Place::Reading, text);
+    ports_.view.setChannelText(voltChannel(i), Place::Summary, text);
     fineShown_[slot(i)] = text;
 }
 
@@ -354,9 +340,8 @@ void Monitor::checkClickRules(int fan, bool checked) {
         showAlarmMark(fanChannel(fan));
         thresholds_.installed[slot(fan)] = false;
         setValueLabelsVisible(fanChannel(fan));
-        v.setVisible({Ctl::FanDial, fan}, false);
-        v.setVisible({Ctl::FanCheck, fan}, false);
-        v.setVisible({Ctl::FanInstLabel, fan}, false);
+        v.setPictureShown(fanChannel(fan), false);
+        v.setFanBoxOffered(fan, false);
     } else {
         alarms_.fan(fan) = true;
         showAlarmMark(fanChannel(fan));
@@ -370,7 +355,7 @@ void Monitor::fanSpinChanged(int fan, bool up) {
     if (next == thresholds_.fan[slot(fan)]) return;  // at the bound the control does not change
     pausePolling();
     thresholds_.fan[slot(fan)] = static_cast<std::int16_t>(next);
-    ports_.view.setText({Ctl::FanWarnLabel, fan}, fanText(next));
+    ports_.view.setChannelText(fanChannel(fan), Place::Lower, fanText(next));
     evaluate(fanChannel(fan));
     if (defaults_.ownScales && fanFullScale(readings_.fan[slot(fan)], next) != fanScale_[slot(fan)])
         drawDial(fan, next, readings_.fan[slot(fan)]);
@@ -420,9 +405,9 @@ void Monitor::pageButtonPressed(int button) {
     MainView& v = ports_.view;
     if (button < 3 && pageChoice_ == kChoice[slot(button)]) return;
     for (int p = 0; p < pages; ++p) {
-        if (p != button) v.setVisible({Ctl::PagePanel, p}, false);
+        if (p != button) v.setPageShown(static_cast<Page>(p), false);
     }
-    v.setVisible({Ctl::PagePanel, button}, true);
+    v.setPageShown(static_cast<Page>(button), true);
     pageChoice_ = button < 3 ? kChoice[slot(button)] : PageChoice::None;
 }
 

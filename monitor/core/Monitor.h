@@ -318,8 +318,4 @@ private:
     bool digitsUnnamedSaid_ = false;
 };
 
-// The page label and Summary label that blink for a channel.
-ControlRef pageLabelOf(SensorChannel channel);
-ControlRef summaryLabelOf(SensorChannel channel);
-
 }  // namespace velmon

@@ -23,10 +23,8 @@ void Monitor::tmrWarnTick() {
         // Flags set from outside the rules (the dialogs) get their mark here.
         showAlarmMark(channel);
         if (!alarms_.flags[slot(c)]) continue;
-        const ControlRef page = pageLabelOf(channel);
-        const ControlRef summary = summaryLabelOf(channel);
-        v.setVisible(page, !v.isVisible(page));
-        v.setVisible(summary, !v.isVisible(summary));
+        v.setChannelTextShown(channel, Place::Reading, !v.channelTextShown(channel, Place::Reading));
+        v.setChannelTextShown(channel, Place::Summary, !v.channelTextShown(channel, Place::Summary));
         if (!acks_.acknowledged(channel)) {
             ports_.beeper.simpleBeep();
             ports_.beeper.simpleBeep();

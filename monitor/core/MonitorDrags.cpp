@@ -35,7 +35,7 @@ bool validInput(int i) { return i >= 0 && i < kVoltCount; }
 void Monitor::temperaturePointerPressed(int gauge, double y) {
     if (!validGauge(gauge) || !watch_.temp(gauge)) return;
     pausePolling();
-    ports_.view.setEnabled({Ctl::TempPointer, gauge}, false);
+    ports_.view.setThresholdMovable(tempChannel(gauge), Place::Upper, false);
     tempDrag_.dragging[slot(gauge)] = true;
     tempDrag_.grabY = roundRow(y);
 }
@@ -46,19 +46,19 @@ void Monitor::temperatureGaugeMoved(int gauge, double y) {
     const auto drag = geometry::temperatureDrag(delta, defaults_.gaugeBase[slot(gauge)]);
     if (!drag) return;
     MainView& v = ports_.view;
-    v.setToolTip({Ctl::TempGauge, gauge}, "");
+    v.setPictureTip(tempChannel(gauge), "");
     // On a scale of 2 °C steps the pointer's step is two degrees.
     const int threshold = gaugeCelsius(drag->threshold, defaults_.gaugeBase[slot(gauge)], defaults_.gaugeStep[slot(gauge)]);
     thresholds_.temp[slot(gauge)] = static_cast<std::int16_t>(threshold);
-    v.setText({Ctl::TempWarnLabel, gauge}, temperaturePair(threshold));
+    v.setChannelText(tempChannel(gauge), Place::Upper, temperaturePair(threshold));
     evaluate(tempChannel(gauge));
     drawGauge(gauge);
 }
 
 void Monitor::endTemperatureDrag(int gauge) {
     tempDrag_.dragging[slot(gauge)] = false;
-    ports_.view.setEnabled({Ctl::TempPointer, gauge}, true);
-    ports_.view.setToolTip({Ctl::TempGauge, gauge}, channelInfo(tempChannel(gauge)).pictureTip);
+    ports_.view.setThresholdMovable(tempChannel(gauge), Place::Upper, true);
+    ports_.view.setPictureTip(tempChannel(gauge), channelInfo(tempChannel(gauge)).pictureTip);
 }
 
 void Monitor::temperatureGaugeReleased(int gauge) {
@@ -78,7 +78,7 @@ void Monitor::temperaturePageReleased() {
 void Monitor::voltageMarkerPressed(int input, bool upper, double y) {
     if (!validInput(input) || !watch_.volt(input)) return;
     pausePolling();
-    ports_.view.setEnabled({upper ? Ctl::VoltUpMarker : Ctl::VoltDnMarker, input}, false);
+    ports_.view.setThresholdMovable(voltChannel(input), upper ? Place::Upper : Place::Lower, false);
     (upper ? voltDrag_.upDragging : voltDrag_.dnDragging)[slot(input)] = true;
     voltDrag_.grabY[slot(input)] = roundRow(y);
     voltDrag_.dragIndex = static_cast<std::int16_t>(input);
@@ -92,7 +92,7 @@ void Monitor::voltageBarMoved(int input, double y) {
     if (voltDrag_.upDragging[slot(input)]) {
         if (const auto d = geometry::voltageUpperDrag(delta, base, thresholds_.volDn[slot(input)])) {
             thresholds_.volUp[slot(input)] = d->threshold;
-            v.setText({Ctl::VoltUpLabel, input}, voltText(d->threshold));
+            v.setChannelText(voltChannel(input), Place::Upper, voltText(d->threshold));
             drawBar(input);
         }
     }
@@ -100,7 +100,7 @@ void Monitor::voltageBarMoved(int input, double y) {
     if (voltDrag_.dnDragging[slot(input)]) {
         if (const auto d = geometry::voltageLowerDrag(delta, base, thresholds_.volUp[slot(input)])) {
             thresholds_.volDn[slot(input)] = d->threshold;
-            v.setText({Ctl::VoltDnLabel, input}, voltText(d->threshold));
+            v.setChannelText(voltChannel(input), Place::Lower, voltText(d->threshold));
             drawBar(input);
         }
         evaluate(voltChannel(input));
@@ -111,8 +111,8 @@ void Monitor::voltageBarReleased() {
     const int i = voltDrag_.dragIndex;
     voltDrag_.upDragging[slot(i)] = false;
     voltDrag_.dnDragging[slot(i)] = false;
-    ports_.view.setEnabled({Ctl::VoltUpMarker, i}, true);
-    ports_.view.setEnabled({Ctl::VoltDnMarker, i}, true);
+    ports_.view.setThresholdMovable(voltChannel(i), Place::Upper, true);
+    ports_.view.setThresholdMovable(voltChannel(i), Place::Lower, true);
     resumePolling();
 }
 
@@ -120,10 +120,10 @@ void Monitor::voltageMarkerReleased(bool overUpper) {
     const int i = voltDrag_.dragIndex;
     if (overUpper) {
         voltDrag_.dnDragging[slot(i)] = false;
-        ports_.view.setEnabled({Ctl::VoltDnMarker, i}, true);
+        ports_.view.setThresholdMovable(voltChannel(i), Place::Lower, true);
     } else {
         voltDrag_.upDragging[slot(i)] = false;
-        ports_.view.setEnabled({Ctl::VoltUpMarker, i}, true);
+        ports_.view.setThresholdMovable(voltChannel(i), Place::Upper, true);
     }
     resumePolling();
 }

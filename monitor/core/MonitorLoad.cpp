@@ -41,12 +41,12 @@ void Monitor::load() {
             record(fanChannel(f), speed);
             stoppedShown_[slot(f)] = fanStopped(f);
             showFanState(f, speed, true);
-            v.setText({Ctl::FanSpeedLabel, f}, fanShownText(f));
-            v.setText({Ctl::FanSummaryValue, f}, fanShownText(f));
+            v.setChannelText(fanChannel(f), Place::Reading, fanShownText(f));
+            v.setChannelText(fanChannel(f), Place::Summary, fanShownText(f));
         }
         const std::int16_t threshold = fanThresholdFrom(ports_.settings.read(fanKey(f)), defaults.fan[slot(f)]);
         thresholds_.fan[slot(f)] = threshold;
-        v.setText({Ctl::FanWarnLabel, f}, fanText(threshold));
+        v.setChannelText(fanChannel(f), Place::Lower, fanText(threshold));
         raiseOnWarning(fanChannel(f));
         shown_.fan[slot(f)] = speed;
         drawDial(f, threshold, speed);
@@ -55,7 +55,7 @@ void Monitor::load() {
     readVoltages();
     for (int i = 0; i < kVoltCount; ++i) {
         if (!watch_.volt(i)) continue;
-        if (!health_.failed(voltChannel(i))) v.setText({Ctl::VoltSummaryValue, i}, voltText(readings_.rounded[slot(i)]));
+        if (!health_.failed(voltChannel(i))) v.setChannelText(voltChannel(i), Place::Summary, voltText(readings_.rounded[slot(i)]));
         shown_.rounded[slot(i)] = readings_.rounded[slot(i)];
     }
     for (int i = 0; i < kVoltCount; ++i) {
@@ -97,7 +97,7 @@ void Monitor::load() {
         record(tempChannel(g), readings_.temp[slot(g)]);
     }
     if (watch_.temp(0) && readings_.temp[0] <= 0 && !health_.failed(tempChannel(0)))
-        v.setVisible({Ctl::TempGauge, 0}, false);
+        v.setPictureShown(tempChannel(0), false);
     for (int g = 0; g < kTempCount; ++g) {
         if (watch_.temp(g) && !health_.failed(tempChannel(g))) showTempSummary(g);
     }

@@ -35,7 +35,7 @@ void Monitor::presenceChanged(const ChannelWatch& next, const MachineDefaults& d
         storeThresholds(channel);
         alarms_.flags[slot(c)] = false;
         setValueLabelsVisible(channel);
-        ports_.view.setText(summaryLabelOf(channel), "");
+        ports_.view.setChannelText(channel, Place::Summary, "");
     }
     watch_ = next;
     defaults_ = defaults;
@@ -64,15 +64,15 @@ void Monitor::showChannel(SensorChannel channel) {
         const std::int16_t speed = ports_.sensor.read(channel);
         readings_.fan[slot(c)] = speed;
         showFanState(c, speed, true);
-        v.setText({Ctl::FanSpeedLabel, c}, fanText(speed));
-        v.setText({Ctl::FanSummaryValue, c}, fanText(speed));
-        v.setText({Ctl::FanWarnLabel, c}, fanText(thresholds_.fan[slot(c)]));
+        v.setChannelText(channel, Place::Reading, fanText(speed));
+        v.setChannelText(channel, Place::Summary, fanText(speed));
+        v.setChannelText(channel, Place::Lower, fanText(thresholds_.fan[slot(c)]));
         shown_.fan[slot(c)] = speed;
         drawDial(c, thresholds_.fan[slot(c)], speed);
     } else if (kindOf(channel) == ChannelKind::Temperature) {
         const int g = indexOf(channel);
         readings_.temp[slot(g)] = ports_.sensor.read(channel);
-        if (g == 0) v.setVisible({Ctl::TempGauge, 0}, readings_.temp[0] > 0);
+        if (g == 0) v.setPictureShown(channel, readings_.temp[0] > 0);
         showTempSummary(g);
         shown_.temp[slot(g)] = readings_.temp[slot(g)];
         drawGauge(g);
@@ -80,7 +80,7 @@ void Monitor::showChannel(SensorChannel channel) {
         const int i = indexOf(channel);
         readings_.volts[slot(i)] = geometry::voltsFromMillivolts(ports_.sensor.read(channel));
         readings_.rounded[slot(i)] = geometry::roundVolts(readings_.volts[slot(i)]);
-        v.setText({Ctl::VoltSummaryValue, i}, voltText(readings_.rounded[slot(i)]));
+        v.setChannelText(channel, Place::Summary, voltText(readings_.rounded[slot(i)]));
         shown_.rounded[slot(i)] = readings_.rounded[slot(i)];
         drawBar(i);
     }

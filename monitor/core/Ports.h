@@ -201,46 +201,29 @@ public:
 // picFan, picTemp, picVolt, picStatus; then the page of the sensors beyond the twelve.
 enum class Page { Fan = 0, Temp = 1, Volt = 2, Status = 3, Sensors = 4 };
 
-// Controls the core writes to. The index is the fan (0 CPU, 1 power,
-// 2 chassis), the gauge (0 CPU, 1 mainboard), the voltage input (0 … 6) or the page.
-enum class Ctl {
-    FanSpeedLabel,      // lblCPU, lblPower, lblChassis
-    FanWarnLabel,       // lblCPUWarn, lblPowerWarn, lblChassisWarn
-    FanDial,            // picCPU, picPower, picChassis
-    FanCheck,           // chkCPU, chkPower, chkChassis
-    FanInstLabel,       // lblCPUInst, lblPowerInst, lblChassisInst
-    FanSummaryValue,    // lblSFanCPU, lblSFanPower, lblSFanChassis
-    FanSummaryCaption,  // Label1, Label2, Label3
-    TempLabel,          // lblTemp(i)
-    TempWarnLabel,      // lblTempWarn(i)
-    TempGauge,          // picCPUTmp, picMBTmp
-    TempPointer,        // picCPUPtr, picMBPtr
-    TempSummaryValue,   // lblSTempCPU, lblSTempMB
-    VoltLabel,          // lblVa(i)
-    VoltUpLabel,        // lblVaUp(i)
-    VoltDnLabel,        // lblVaDn(i)
-    VoltBar,            // picVa(i)
-    VoltUpMarker,       // picVolUp(i)
-    VoltDnMarker,       // picVolDn(i)
-    VoltSummaryValue,   // lblSVa(i)
-    PagePanel,          // picFan, picTemp, picVolt, picStatus (index = Page)
-};
-
-struct ControlRef {
-    Ctl ctl;
-    int index = 0;
-    friend bool operator==(const ControlRef&, const ControlRef&) = default;
-};
+// Where a channel's text stands: its reading on its own page and on the
+// Summary page, and the ends of its threshold. A fan's threshold is its lower
+// end, a temperature's its upper; a voltage has both.
+enum class Place { Reading = 0, Summary = 1, Upper = 2, Lower = 3 };
 
 class MainView {
 public:
     virtual ~MainView() = default;
 
-    virtual void setText(ControlRef control, const std::string& text) = 0;
-    virtual void setVisible(ControlRef control, bool visible) = 0;
-    [[nodiscard]] virtual bool isVisible(ControlRef control) const = 0;
-    virtual void setEnabled(ControlRef control, bool enabled) = 0;
-    virtual void setToolTip(ControlRef control, const std::string& text) = 0;
+    // What the core publishes is said of channels and pages; which controls
+    // show it is the window's to decide.
+    virtual void setChannelText(SensorChannel channel, Place place, const std::string& text) = 0;
+    // A blinking text is hidden and shown again.
+    virtual void setChannelTextShown(SensorChannel channel, Place place, bool shown) = 0;
+    [[nodiscard]] virtual bool channelTextShown(SensorChannel channel, Place place) const = 0;
+    // A fan's dial or a temperature's gauge, and its tooltip.
+    virtual void setPictureShown(SensorChannel channel, bool shown) = 0;
+    virtual void setPictureTip(SensorChannel channel, const std::string& text) = 0;
+    // Whether a threshold's end can be dragged: off while another drag holds it.
+    virtual void setThresholdMovable(SensorChannel channel, Place end, bool movable) = 0;
+    // The box that says a fan is not installed, with its caption.
+    virtual void setFanBoxOffered(int fan, bool offered) = 0;
+    virtual void setPageShown(Page page, bool shown) = 0;
     // Sets a fan check box without running any handler: the core runs the
     // click handling itself exactly when the state changes.
     virtual void setChecked(int fan, bool checked) = 0;

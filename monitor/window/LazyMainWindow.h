@@ -21,7 +21,7 @@
 
 namespace velmon::window {
 
-class LazyMainWindow final : public MainView {
+class LazyMainWindow final : public ControlsView {
 public:
     LazyMainWindow();
     ~LazyMainWindow() override;
@@ -42,7 +42,7 @@ public:
     void keepTexts() { keepTexts_ = true; }
     [[nodiscard]] const std::string* textSet(ControlRef control) const;
 
-    // MainView
+    // The controls (ControlsView) and the drawings (MainView)
     void setText(ControlRef control, const std::string& text) override;
     void setVisible(ControlRef control, bool visible) override;
     [[nodiscard]] bool isVisible(ControlRef control) const override;

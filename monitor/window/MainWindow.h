@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "ControlsView.h"
 #include "PictureBox.h"
 #include "SharpLayer.h"
 #include "WindowMover.h"
@@ -56,7 +57,7 @@ QRegion windowShape();
 // with the window's size scaled by the display density.
 QPoint centredTopLeft(QSize screen, double dpiFactor);
 
-class MainWindow final : public QWidget, public MainView {
+class MainWindow final : public QWidget, public ControlsView {
 public:
     // mover: how the window is dragged (null: the window manager's move).
     explicit MainWindow(WindowMover* mover = nullptr);
@@ -79,7 +80,7 @@ public:
     void showChannels(const std::array<int, 3>& fanConfiguration,
                       const std::array<bool, kChannelCount>& present) override;
 
-    // MainView
+    // The controls (ControlsView) and the drawings (MainView)
     void setText(ControlRef control, const std::string& text) override;
     void setVisible(ControlRef control, bool visible) override;
     [[nodiscard]] bool isVisible(ControlRef control) const override;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ControlsView.h"
 #include "Ports.h"
 #include "SettingsStore.h"
 
@@ -17,7 +18,7 @@ namespace velmon::test {
 
 using Log = std::vector<std::string>;
 
-struct FakeView : MainView {
+struct FakeView : ControlsView {
     using Key = std::pair<Ctl, int>;
     std::map<Key, std::string> texts, tips;
     std::map<Key, bool> visible, enabled;

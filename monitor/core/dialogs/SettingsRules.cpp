@@ -114,22 +114,22 @@ void SettingsRules::applyRow(ResetRow row) {
     if (r <= static_cast<int>(ResetRow::ChassisFan)) {
         const auto rpm = defaults.fan.at(static_cast<std::size_t>(r));
         monitor_.setFanThreshold(r, rpm);
-        view.setText({Ctl::FanWarnLabel, r}, fanText(rpm));
+        view.setChannelText(fanChannel(r), Place::Lower, fanText(rpm));
         return;
     }
     if (r <= static_cast<int>(ResetRow::MbTemp)) {
         const int gauge = r - static_cast<int>(ResetRow::CpuTemp);
         const auto celsius = defaults.temp.at(static_cast<std::size_t>(gauge));
         monitor_.setTemperatureThreshold(gauge, celsius);
-        view.setText({Ctl::TempWarnLabel, gauge}, temperaturePair(celsius));
+        view.setChannelText(tempChannel(gauge), Place::Upper, temperaturePair(celsius));
         return;
     }
     const int input = kVoltRowInputs.at(static_cast<std::size_t>(r - static_cast<int>(ResetRow::Vcore)));
     const float upper = defaults.volUp.at(static_cast<std::size_t>(input));
     const float lower = defaults.volDn.at(static_cast<std::size_t>(input));
     monitor_.setVoltageThresholds(input, upper, lower);
-    view.setText({Ctl::VoltUpLabel, input}, voltText(upper));
-    view.setText({Ctl::VoltDnLabel, input}, voltText(lower));
+    view.setChannelText(voltChannel(input), Place::Upper, voltText(upper));
+    view.setChannelText(voltChannel(input), Place::Lower, voltText(lower));
 }
 
 void SettingsRules::resetClicked(DialogWindow& window) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Art.h"
+#include "ControlsView.h"
 #include "PictureBox.h"
 #include "Ports.h"
 
