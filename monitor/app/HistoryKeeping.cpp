@@ -1,5 +1,6 @@
 #include "HistoryKeeping.h"
 
+#include "ChannelState.h"
 #include "HistoryWindow.h"
 #include "InstanceBeacon.h"
 #include "Monitor.h"
@@ -20,13 +21,7 @@ constexpr int kSaveEvery = 5 * 60 * 1000;
 // threshold, a rail's two.
 std::vector<float> thresholdLines(const WarningThresholds& t, int c) {
     if (c < 0 || c >= kChannelCount) return {};
-    const auto i = slot(indexOf(channelAt(c)));
-    switch (kindOf(channelAt(c))) {
-    case ChannelKind::Fan: return {static_cast<float>(t.fan[i])};
-    case ChannelKind::Temperature: return {static_cast<float>(t.temp[i])};
-    case ChannelKind::Voltage: break;
-    }
-    return {t.volDn[i], t.volUp[i]};
+    return thresholdEnds(channelState(channelAt(c), {}, t));
 }
 
 // An extra sensor's threshold lines, found by its ID; none when it has none now.
@@ -50,15 +45,16 @@ std::vector<float> extraThresholdLines(const ExtraChannels& extras, const std::s
 // than a missing one.
 bool boardWarns(const WarningThresholds& t, int c, float value) {
     if (c < 0 || c >= kChannelCount) return false;
-    const auto i = slot(indexOf(channelAt(c)));
-    switch (kindOf(channelAt(c))) {
+    ChannelState s = channelState(channelAt(c), {}, t);
+    switch (kindOf(s.channel)) {
     case ChannelKind::Fan:
-        return value > 0.5F && fanVerdict(static_cast<std::int16_t>(std::lround(value)), t.fan[i], t.installed[i]) ==
-                                   Verdict::Warning;
-    case ChannelKind::Temperature: return value >= static_cast<float>(t.temp[i]);
-    case ChannelKind::Voltage: break;
+        if (value <= 0.5F) return false;
+        s.reading = static_cast<float>(std::lround(value));
+        break;
+    case ChannelKind::Temperature: s.reading = value; break;
+    case ChannelKind::Voltage: s.reading = std::round(value * 10.0F) / 10.0F; break;
     }
-    return voltageVerdict(std::round(value * 10.0F) / 10.0F, t.volUp[i], t.volDn[i]) == Verdict::Warning;
+    return verdictOf(s) == Verdict::Warning;
 }
 
 // The same for a sensor beyond the twelve, by its threshold now.

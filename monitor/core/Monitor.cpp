@@ -42,21 +42,14 @@ void Monitor::setValueLabelsVisible(SensorChannel channel) {
     ports_.view.setChannelTextShown(channel, Place::Summary, true);
 }
 
-Verdict Monitor::verdict(SensorChannel channel) const {
-    const int c = static_cast<int>(channel);
-    // A failed read is no reading: nothing to judge.
-    if (health_.failed(channel)) return Verdict::Unjudged;
-    // A fan stopped by design is not failed (see AlarmRules.h).
-    if (kindOf(channel) == ChannelKind::Fan && fanStopOf(readings_.fan[slot(c)], drive_[slot(c)]) == FanStop::ByDesign) return Verdict::Normal;
-    if (kindOf(channel) == ChannelKind::Fan)
-        return fanVerdict(readings_.fan[slot(c)], thresholds_.fan[slot(c)], thresholds_.installed[slot(c)]);
-    if (kindOf(channel) == ChannelKind::Temperature) {
-        const int g = indexOf(channel);
-        return temperatureVerdict(readings_.temp[slot(g)], thresholds_.temp[slot(g)]);
-    }
-    const int i = indexOf(channel);
-    return voltageVerdict(readings_.rounded[slot(i)], thresholds_.volUp[slot(i)], thresholds_.volDn[slot(i)]);
+ChannelState Monitor::state(SensorChannel channel) const {
+    ChannelState s = channelState(channel, readings_, thresholds_, alarms_, watch_);
+    s.failed = health_.failed(channel);
+    if (kindOf(channel) == ChannelKind::Fan) s.drive = drive_[slot(indexOf(channel))];
+    return s;
 }
+
+Verdict Monitor::verdict(SensorChannel channel) const { return verdictOf(state(channel)); }
 
 bool Monitor::evaluate(SensorChannel channel) {
     if (!watch_.watched(channel)) return false;

@@ -7,6 +7,7 @@
 
 #include "AlarmAcknowledge.h"
 #include "AlarmRules.h"
+#include "ChannelState.h"
 #include "ExtraSensors.h"
 #include "MachineDefaults.h"
 #include "MonitorNews.h"
@@ -163,6 +164,8 @@ public:
 
     // Failed reads per channel, as the sensor library reported them.
     [[nodiscard]] const SensorHealth& health() const { return health_; }
+    // One of the twelve whole: reading or failed read, threshold, alarm, presence.
+    [[nodiscard]] ChannelState state(SensorChannel channel) const;
     // Where a lost sensor is said; none by default. What is not watched
     // already (found at load, before the notices were there) is said at once.
     void setSensorNotices(SensorNoticePort* notices);

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "AlarmNotice.h"
+#include "ChannelState.h"
 #include "ExtraSensors.h"
 #include "Texts.h"
 
@@ -51,12 +52,7 @@ std::string tailOf(const std::string& path, std::uintmax_t limit) {
 // How far a reading lies past its threshold, in the channel's unit; the
 // larger, the worse.
 double pastThreshold(SensorChannel channel, const ChannelReadings& r, const WarningThresholds& t) {
-    const int c = static_cast<int>(channel);
-    if (kindOf(channel) == ChannelKind::Fan) return static_cast<double>(t.fan[slot(c)]) - r.fan[slot(c)];
-    if (kindOf(channel) == ChannelKind::Temperature) return static_cast<double>(r.temp[slot(indexOf(channel))]) - t.temp[slot(indexOf(channel))];
-    const std::size_t i = slot(indexOf(channel));
-    const double v = r.rounded[i];
-    return std::max(static_cast<double>(t.volDn[i]) - v, v - static_cast<double>(t.volUp[i]));
+    return velmon::pastThreshold(channelState(channel, r, t));
 }
 
 // How far an extra's reading is past its threshold; 0 without either.
