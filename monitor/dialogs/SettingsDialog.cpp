@@ -158,28 +158,24 @@ void SettingsDialog::build() {
         reset_[static_cast<std::size_t>(r)] = box;
     }
     fitResetColumns(reset_, frame2_->width());
-    cmdDefault_ = new QPushButton(QStringLiteral("Reset to Default"), frame2_);
+    cmdDefault_ = dialogButton(frame2_, QStringLiteral("Reset to Default"),
+                               QStringLiteral("Reset Select Warning Thresholds to Default Thresholds"));
     cmdDefault_->setGeometry(38, 146, 155, 23);
-    cmdDefault_->setToolTip(QStringLiteral("Reset Select Warning Thresholds to Default Thresholds"));
-    cmdDefault_->setAutoDefault(false);
     QObject::connect(cmdDefault_, &QPushButton::clicked, this, [this] { rules_.resetClicked(*closer_); });
 
-    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK_ = dialogButton(this, QStringLiteral("OK"), QStringLiteral("Close This Window"));
     cmdOK_->setGeometry(288, 200, 91, 25);
-    cmdOK_->setToolTip(QStringLiteral("Close This Window"));
-    cmdOK_->setAutoDefault(false);
     QObject::connect(cmdOK_, &QPushButton::clicked, this, [this] { rules_.okClicked(*closer_); });
 
-    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel_ = dialogButton(
+        this, QStringLiteral("Cancel"),
+        QStringLiteral("Close This Window Without Changing the Intervals or the Start Option"));
     cmdCancel_->setGeometry(192, 200, 91, 25);
-    cmdCancel_->setToolTip(QStringLiteral("Close This Window Without Changing the Intervals or the Start Option"));
-    cmdCancel_->setAutoDefault(false);
     QObject::connect(cmdCancel_, &QPushButton::clicked, this, [this] { rules_.cancelClicked(*closer_); });
     // Beside OK, in its size, under the frames' left edge.
-    cmdSensors_ = new QPushButton(QStringLiteral("Sensors\u2026"), this);
+    cmdSensors_ = dialogButton(this, QStringLiteral("Sensors\u2026"),
+                               QStringLiteral("Choose Which Sensor Each Channel Reads"));
     cmdSensors_->setGeometry(10, 200, 91, 25);
-    cmdSensors_->setToolTip(QStringLiteral("Choose Which Sensor Each Channel Reads"));
-    cmdSensors_->setAutoDefault(false);
     cmdSensors_->setEnabled(false);
     QObject::connect(cmdSensors_, &QPushButton::clicked, this, [this] {
         if (!launchSensors_) return;
