@@ -263,40 +263,10 @@ std::optional<std::size_t> FindDmiStructure(const MemoryView& raw, std::size_t e
     return std::nullopt;
 }
 
-int ReadBiosRecord(const MemoryView& raw, std::size_t entryPoint, DmiBiosRecord& record) {
-    std::memset(&record, 0, sizeof record);
-    const MemoryView view = normalized(raw);
-    const auto found = locate(view, entryPoint, 0);
-    if (!found) return 0;
-    const ByteSpan b = view.bytes;
-    fillSlots<3>(b, found->strings,
-                 {{{byteAt(b, found->start, 4), record.vendor, sizeof record.vendor},
-                   {byteAt(b, found->start, 5), record.version, sizeof record.version},
-                   {byteAt(b, found->start, 8), record.release_date, sizeof record.release_date}}});
-    return 1;
-}
+namespace {
 
-int ReadBoardRecord(const MemoryView& raw, std::size_t entryPoint, DmiBoardRecord& record) {
-    std::memset(&record, 0, sizeof record);
-    const MemoryView view = normalized(raw);
-    const auto found = locate(view, entryPoint, 2);
-    if (!found) return 0;
-    const ByteSpan b = view.bytes;
-    fillSlots<4>(b, found->strings,
-                 {{{byteAt(b, found->start, 4), record.manufacturer, sizeof record.manufacturer},
-                   {byteAt(b, found->start, 5), record.product, sizeof record.product},
-                   {byteAt(b, found->start, 6), record.version, sizeof record.version},
-                   {byteAt(b, found->start, 7), record.serial_number, sizeof record.serial_number}}});
-    return 1;
-}
-
-int ReadProcessorRecord(const MemoryView& raw, std::size_t entryPoint, DmiProcessorRecord& record) {
-    std::memset(&record, 0, sizeof record);
-    const MemoryView view = normalized(raw);
-    const auto found = locate(view, entryPoint, 4);
-    if (!found) return 0;
-    const ByteSpan b = view.bytes;
-    const std::size_t s = found->start;
+// The processor structure (type 4) at s, its string set at strings.
+void fillProcessor(ByteSpan b, std::size_t s, std::size_t strings, DmiProcessorRecord& record) {
     record.processor_type = byteAt(b, s, 0x05);
     record.processor_family = byteAt(b, s, 0x06);
     // Since SMBIOS 2.6 the byte 0xFE sends the reader to the 16-bit family at 0x28.
@@ -314,11 +284,49 @@ int ReadProcessorRecord(const MemoryView& raw, std::size_t entryPoint, DmiProces
     record.current_speed_mhz = wordAt(b, s, 0x16);
     record.status = byteAt(b, s, 0x18);
     record.processor_upgrade = byteAt(b, s, 0x19);
-    fillSlots<3>(b, found->strings,
+    fillSlots<3>(b, strings,
                  {{{byteAt(b, s, 0x04), record.socket_designation, sizeof record.socket_designation},
                    {byteAt(b, s, 0x07), record.manufacturer, sizeof record.manufacturer},
                    {byteAt(b, s, 0x10), record.version, sizeof record.version}}});
+}
+
+// Clears the record and hands the first structure of the type to fill:
+// 1 when there is one, else 0 with the record left cleared.
+template <typename Record, typename Fill>
+int readRecord(const MemoryView& raw, std::size_t entryPoint, std::uint8_t type, Record& record, Fill fill) {
+    std::memset(&record, 0, sizeof record);
+    const MemoryView view = normalized(raw);
+    const auto found = locate(view, entryPoint, type);
+    if (!found) return 0;
+    fill(view.bytes, found->start, found->strings);
     return 1;
+}
+
+}  // namespace
+
+int ReadBiosRecord(const MemoryView& raw, std::size_t entryPoint, DmiBiosRecord& record) {
+    return readRecord(raw, entryPoint, 0, record, [&record](ByteSpan b, std::size_t s, std::size_t strings) {
+        fillSlots<3>(b, strings,
+                     {{{byteAt(b, s, 4), record.vendor, sizeof record.vendor},
+                       {byteAt(b, s, 5), record.version, sizeof record.version},
+                       {byteAt(b, s, 8), record.release_date, sizeof record.release_date}}});
+    });
+}
+
+int ReadBoardRecord(const MemoryView& raw, std::size_t entryPoint, DmiBoardRecord& record) {
+    return readRecord(raw, entryPoint, 2, record, [&record](ByteSpan b, std::size_t s, std::size_t strings) {
+        fillSlots<4>(b, strings,
+                     {{{byteAt(b, s, 4), record.manufacturer, sizeof record.manufacturer},
+                       {byteAt(b, s, 5), record.product, sizeof record.product},
+                       {byteAt(b, s, 6), record.version, sizeof record.version},
+                       {byteAt(b, s, 7), record.serial_number, sizeof record.serial_number}}});
+    });
+}
+
+int ReadProcessorRecord(const MemoryView& raw, std::size_t entryPoint, DmiProcessorRecord& record) {
+    return readRecord(raw, entryPoint, 4, record, [&record](ByteSpan b, std::size_t s, std::size_t strings) {
+        fillProcessor(b, s, strings, record);
+    });
 }
 
 int IsDmi20Date(const char* date) {

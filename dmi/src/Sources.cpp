@@ -102,17 +102,20 @@ private:
 };
 
 // Numbers the non-empty strings of one structure; an empty one is number 0.
-class StringSet {
+// One structure being laid out: its formatted bytes, type first, and the
+// strings its fields number in the order they were set.
+class Structure {
 public:
-    std::uint8_t number(const std::string& s) {
-        if (s.empty()) return 0;
-        strings_.push_back(s);
-        return static_cast<std::uint8_t>(strings_.size());
+    Structure(std::uint8_t type, std::size_t length) : bytes(length, 0) { bytes[0] = type; }
+    // An empty text is no string: its field reads 0.
+    void text(std::size_t offset, const std::string& s) {
+        if (s.empty()) return;
+        strings.push_back(s);
+        bytes[offset] = static_cast<std::uint8_t>(strings.size());
     }
-    [[nodiscard]] const std::vector<std::string>& strings() const { return strings_; }
 
-private:
-    std::vector<std::string> strings_;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::string> strings;
 };
 
 void putMainId(std::uint8_t (&id)[8], std::uint32_t mainId) {
@@ -359,56 +362,45 @@ std::optional<VisibleFacts> readVisibleFacts(const std::string& sysfsRoot, const
 
 Image windowFromFacts(const VisibleFacts& f) {
     TableWriter table;
-    {
-        StringSet s;
-        std::vector<std::uint8_t> b(0x12, 0);
-        b[0] = 0;
-        b[4] = s.number(f.biosVendor);
-        b[5] = s.number(f.biosVersion);
-        b[8] = s.number(f.biosDate);
-        b[10] = 0x08;  // characteristics not supported
-        table.add(b, s.strings());
-    }
-    {
-        StringSet s;
-        std::vector<std::uint8_t> b(0x08, 0);
-        b[0] = 2;
-        b[4] = s.number(f.boardVendor);
-        b[5] = s.number(f.boardName);
-        b[6] = s.number(f.boardVersion);
-        b[7] = s.number(f.boardSerial);
-        table.add(b, s.strings());
-    }
-    {
-        StringSet s;
-        std::vector<std::uint8_t> b(0x09, 0);
-        b[0] = 3;
-        b[4] = s.number(f.chassisVendor);
-        b[5] = f.chassisType;
-        b[6] = s.number(f.chassisVersion);
-        b[7] = s.number(f.chassisSerial);
-        b[8] = s.number(f.chassisAsset);
-        table.add(b, s.strings());
-    }
-    {
-        StringSet s;
-        // The layout of SMBIOS 2.6, whose Processor Family 2 names today's families.
-        std::vector<std::uint8_t> b(0x2A, 0);
-        b[0] = 4;
-        b[5] = 0x03;  // central processor
-        constexpr std::uint16_t kFamilyIn2 = 0xFE;
-        b[6] = static_cast<std::uint8_t>(f.cpuFamilyCode < kFamilyIn2 ? f.cpuFamilyCode : kFamilyIn2);
-        platform::ByteWriter out(b);
-        out.u16le(0x28, f.cpuFamilyCode);
-        for (std::size_t cache : {0x1A, 0x1C, 0x1E}) out.u16le(cache, 0xFFFF);  // no cache structures
-        b[7] = s.number(f.cpuVendor);
-        std::copy(std::begin(f.cpuId), std::end(f.cpuId), b.begin() + 8);
-        b[0x10] = s.number(f.cpuModelName);
-        out.u16le(0x16, f.cpuMhz);
-        b[0x18] = 0x41;  // socket populated, enabled
-        b[0x19] = 0x02;  // upgrade unknown
-        table.add(b, s.strings());
-    }
+    Structure bios(0, 0x12);
+    bios.text(4, f.biosVendor);
+    bios.text(5, f.biosVersion);
+    bios.text(8, f.biosDate);
+    bios.bytes[10] = 0x08;  // characteristics not supported
+    table.add(bios.bytes, bios.strings);
+
+    Structure board(2, 0x08);
+    board.text(4, f.boardVendor);
+    board.text(5, f.boardName);
+    board.text(6, f.boardVersion);
+    board.text(7, f.boardSerial);
+    table.add(board.bytes, board.strings);
+
+    Structure chassis(3, 0x09);
+    chassis.text(4, f.chassisVendor);
+    chassis.bytes[5] = f.chassisType;
+    chassis.text(6, f.chassisVersion);
+    chassis.text(7, f.chassisSerial);
+    chassis.text(8, f.chassisAsset);
+    table.add(chassis.bytes, chassis.strings);
+
+    // The layout of SMBIOS 2.6, whose Processor Family 2 names today's families.
+    Structure cpu(4, 0x2A);
+    std::vector<std::uint8_t>& b = cpu.bytes;
+    b[5] = 0x03;  // central processor
+    constexpr std::uint16_t kFamilyIn2 = 0xFE;
+    b[6] = static_cast<std::uint8_t>(f.cpuFamilyCode < kFamilyIn2 ? f.cpuFamilyCode : kFamilyIn2);
+    platform::ByteWriter out(b);
+    out.u16le(0x28, f.cpuFamilyCode);
+    for (std::size_t cache : {0x1A, 0x1C, 0x1E}) out.u16le(cache, 0xFFFF);  // no cache structures
+    cpu.text(7, f.cpuVendor);
+    std::copy(std::begin(f.cpuId), std::end(f.cpuId), b.begin() + 8);
+    cpu.text(0x10, f.cpuModelName);
+    out.u16le(0x16, f.cpuMhz);
+    b[0x18] = 0x41;  // socket populated, enabled
+    b[0x19] = 0x02;  // upgrade unknown
+    table.add(b, cpu.strings);
+
     table.add(std::vector<std::uint8_t>(4, 0x7F), {});
     Image image = windowAround(table.bytes(), table.count(), 0x20, f.fromDmi ? Source::SysfsId : Source::Kernel);
     return image;

@@ -113,26 +113,32 @@ struct Options {
     std::optional<std::string> exportHistory;
 };
 
+// The options that take a value, "--name value" or "--name=value".
+struct ValueOption {
+    const char* name;
+    const char* what;  // said when the value is missing
+    std::optional<std::string> Options::*value;
+};
+constexpr ValueOption kValueOptions[] = {{"--metrics-dir", "a directory", &Options::metricsDir},
+                                         {"--export-history", "a file", &Options::exportHistory}};
+
 // Returns the status to end with, or -1 to run.
 int handleArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--metrics-dir") == 0 || std::strncmp(arg, "--metrics-dir=", 14) == 0) {
-            const char* dir = arg[13] == '=' ? arg + 14 : (i + 1 < argc ? argv[++i] : nullptr);
-            if (dir == nullptr || *dir == '\0') {
-                std::fprintf(stderr, "velmon: --metrics-dir needs a directory\n%s", kUsage);
-                return 2;
-            }
-            options.metricsDir = dir;
-            continue;
+        const ValueOption* option = nullptr;
+        for (const ValueOption& o : kValueOptions) {
+            const std::size_t n = std::strlen(o.name);
+            if (std::strncmp(arg, o.name, n) == 0 && (arg[n] == '\0' || arg[n] == '=')) option = &o;
         }
-        if (std::strcmp(arg, "--export-history") == 0 || std::strncmp(arg, "--export-history=", 17) == 0) {
-            const char* file = arg[16] == '=' ? arg + 17 : (i + 1 < argc ? argv[++i] : nullptr);
-            if (file == nullptr || *file == '\0') {
-                std::fprintf(stderr, "velmon: --export-history needs a file\n%s", kUsage);
+        if (option != nullptr) {
+            const std::size_t n = std::strlen(option->name);
+            const char* value = arg[n] == '=' ? arg + n + 1 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (value == nullptr || *value == '\0') {
+                std::fprintf(stderr, "velmon: %s needs %s\n%s", option->name, option->what, kUsage);
                 return 2;
             }
-            options.exportHistory = file;
+            options.*(option->value) = value;
             continue;
         }
         if (std::strcmp(arg, "--version") == 0) {

@@ -1,6 +1,7 @@
 #include "DialogLook.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -16,6 +17,13 @@ QFont dialogFont(bool bold) {
 
 QPoint centredOrigin(QSize screen, QSize window) {
     return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2};
+}
+
+QPushButton* dialogButton(QWidget* parent, const QString& text, const QString& toolTip) {
+    auto* button = new QPushButton(text, parent);
+    button->setToolTip(toolTip);
+    button->setAutoDefault(false);
+    return button;
 }
 
 void centreOnScreen(QWidget& window) {

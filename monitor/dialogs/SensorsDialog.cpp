@@ -157,10 +157,8 @@ void SensorsDialog::build() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     buttons->addStretch(1);
-    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK_ = dialogButton(this, QStringLiteral("OK"), QStringLiteral("Save the Choice and Close This Window"));
     cmdOK_->setFixedSize(91, 25);
-    cmdOK_->setToolTip(QStringLiteral("Save the Choice and Close This Window"));
-    cmdOK_->setAutoDefault(false);
     QObject::connect(cmdOK_, &QPushButton::clicked, this, [this] {
         // What the rows show is what is saved, however it was picked.
         for (int c = 0; c < kChannelCount; ++c) {
@@ -181,10 +179,8 @@ void SensorsDialog::build() {
         }
         status_->setText(text(rules_.form().status));
     });
-    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel_ = dialogButton(this, QStringLiteral("Cancel"), QStringLiteral("Close This Window without Saving"));
     cmdCancel_->setFixedSize(91, 25);
-    cmdCancel_->setToolTip(QStringLiteral("Close This Window without Saving"));
-    cmdCancel_->setAutoDefault(false);
     QObject::connect(cmdCancel_, &QPushButton::clicked, this, [this] { reject(); });
     buttons->addWidget(cmdOK_);
     buttons->addWidget(cmdCancel_);

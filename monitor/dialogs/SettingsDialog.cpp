@@ -1,7 +1,6 @@
 #include "SettingsDialog.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,16 +82,9 @@ QLabel* label(QWidget* parent, const char* text, int left, int top) {
 
 }  // namespace
 
-struct SettingsDialog::Closer final : dialogs::DialogWindow {
-    explicit Closer(SettingsDialog& d) : dialog(d) {}
-    void close() override { dialog.QDialog::close(); }
-    SettingsDialog& dialog;
-};
-
 SettingsDialog::SettingsDialog(dialogs::DialogMonitor& monitor, Prompter& prompter,
                                dialogs::AutostartPort& autostart, std::string programPath, QWidget* parent)
-    : QDialog(parent), rules_(monitor, prompter, autostart, std::move(programPath)),
-      closer_(std::make_unique<Closer>(*this)) {
+    : RulesDialog(parent), rules_(monitor, prompter, autostart, std::move(programPath)) {
     build();
     rules_.formLoad();
     // Below the system's controls, which keep their places; only where the
@@ -158,28 +150,24 @@ void SettingsDialog::build() {
         reset_[static_cast<std::size_t>(r)] = box;
     }
     fitResetColumns(reset_, frame2_->width());
-    cmdDefault_ = new QPushButton(QStringLiteral("Reset to Default"), frame2_);
+    cmdDefault_ = dialogButton(frame2_, QStringLiteral("Reset to Default"),
+                               QStringLiteral("Reset Select Warning Thresholds to Default Thresholds"));
     cmdDefault_->setGeometry(38, 146, 155, 23);
-    cmdDefault_->setToolTip(QStringLiteral("Reset Select Warning Thresholds to Default Thresholds"));
-    cmdDefault_->setAutoDefault(false);
-    QObject::connect(cmdDefault_, &QPushButton::clicked, this, [this] { rules_.resetClicked(*closer_); });
+    QObject::connect(cmdDefault_, &QPushButton::clicked, this, [this] { rules_.resetClicked(closer()); });
 
-    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK_ = dialogButton(this, QStringLiteral("OK"), QStringLiteral("Close This Window"));
     cmdOK_->setGeometry(288, 200, 91, 25);
-    cmdOK_->setToolTip(QStringLiteral("Close This Window"));
-    cmdOK_->setAutoDefault(false);
-    QObject::connect(cmdOK_, &QPushButton::clicked, this, [this] { rules_.okClicked(*closer_); });
+    QObject::connect(cmdOK_, &QPushButton::clicked, this, [this] { rules_.okClicked(closer()); });
 
-    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel_ = dialogButton(
+        this, QStringLiteral("Cancel"),
+        QStringLiteral("Close This Window Without Changing the Intervals or the Start Option"));
     cmdCancel_->setGeometry(192, 200, 91, 25);
-    cmdCancel_->setToolTip(QStringLiteral("Close This Window Without Changing the Intervals or the Start Option"));
-    cmdCancel_->setAutoDefault(false);
-    QObject::connect(cmdCancel_, &QPushButton::clicked, this, [this] { rules_.cancelClicked(*closer_); });
+    QObject::connect(cmdCancel_, &QPushButton::clicked, this, [this] { rules_.cancelClicked(closer()); });
     // Beside OK, in its size, under the frames' left edge.
-    cmdSensors_ = new QPushButton(QStringLiteral("Sensors\u2026"), this);
+    cmdSensors_ = dialogButton(this, QStringLiteral("Sensors\u2026"),
+                               QStringLiteral("Choose Which Sensor Each Channel Reads"));
     cmdSensors_->setGeometry(10, 200, 91, 25);
-    cmdSensors_->setToolTip(QStringLiteral("Choose Which Sensor Each Channel Reads"));
-    cmdSensors_->setAutoDefault(false);
     cmdSensors_->setEnabled(false);
     QObject::connect(cmdSensors_, &QPushButton::clicked, this, [this] {
         if (!launchSensors_) return;
@@ -209,18 +197,6 @@ void SettingsDialog::showForm() {
         const QSignalBlocker block(reset_[r]);
         reset_[r]->setChecked(form.resetChecked[r]);
         reset_[r]->setVisible(form.resetVisible[r]);
-    }
-}
-
-void SettingsDialog::done(int result) {
-    rules_.formUnload();
-    QDialog::done(result);
-}
-
-void SettingsDialog::closeEvent(QCloseEvent* event) {
-    QDialog::closeEvent(event);
-    if (event->isAccepted()) {
-        rules_.formUnload();
     }
 }
 

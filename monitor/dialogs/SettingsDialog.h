@@ -3,7 +3,6 @@
 // closing runs its unload once.
 #pragma once
 
-#include <QDialog>
 
 #include <array>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "SettingsRules.h"
+#include "RulesDialog.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -23,7 +23,7 @@ namespace velmon {
 class AlarmTimingFrame;
 class SpinButtons;
 
-class SettingsDialog final : public QDialog {
+class SettingsDialog final : public RulesDialog {
 public:
     SettingsDialog(dialogs::DialogMonitor& monitor, Prompter& prompter, dialogs::AutostartPort& autostart,
                    std::string programPath, QWidget* parent = nullptr);
@@ -50,19 +50,13 @@ public:
     // What "Sensors…" opens; without one the button is disabled.
     void setSensorsLauncher(std::function<void()> launch);
 
-    void done(int result) override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    struct Closer;
+    void unload() override { rules_.formUnload(); }
 
     void build();
     void showForm();
 
     dialogs::SettingsRules rules_;
-    std::unique_ptr<Closer> closer_;
     QGroupBox* frame1_ = nullptr;
     QGroupBox* frame2_ = nullptr;
     QGroupBox* frame3_ = nullptr;

@@ -1,6 +1,5 @@
 #include "SystemInfoDialog.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -43,15 +42,9 @@ QString text(const std::string& s) { return QString::fromLatin1(s.data(), static
 
 }  // namespace
 
-struct SystemInfoDialog::Closer final : dialogs::DialogWindow {
-    explicit Closer(SystemInfoDialog& d) : dialog(d) {}
-    void close() override { dialog.QDialog::close(); }
-    SystemInfoDialog& dialog;
-};
-
 SystemInfoDialog::SystemInfoDialog(dialogs::DialogMonitor& monitor, SensorPort& sensors,
                                    dialogs::MemoryPort& memory, QWidget* parent)
-    : QDialog(parent), rules_(monitor, sensors, memory), closer_(std::make_unique<Closer>(*this)) {
+    : RulesDialog(parent), rules_(monitor, sensors, memory) {
     setWindowTitle(QStringLiteral("System Information -- Velmora V1.3"));
     setWindowIcon(QIcon(QPixmap::fromImage(art::image(art::Art::AppIcon))));
     setFont(dialogFont());
@@ -77,7 +70,7 @@ SystemInfoDialog::SystemInfoDialog(dialogs::DialogMonitor& monitor, SensorPort& 
     cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
     cmdOK_->setGeometry(twips(4470), twips(3120), twips(1365), twips(375));
     cmdOK_->setToolTip(QStringLiteral("Close This Window"));
-    QObject::connect(cmdOK_, &QPushButton::clicked, this, [this] { rules_.okClicked(*closer_); });
+    QObject::connect(cmdOK_, &QPushButton::clicked, this, [this] { rules_.okClicked(closer()); });
 
     // Form_Load: polling stops first, then the window is centred, then the queries.
     const auto texts = rules_.formLoad();
@@ -91,17 +84,5 @@ SystemInfoDialog::SystemInfoDialog(dialogs::DialogMonitor& monitor, SensorPort& 
 }
 
 SystemInfoDialog::~SystemInfoDialog() { rules_.formUnload(); }
-
-void SystemInfoDialog::done(int result) {
-    rules_.formUnload();
-    QDialog::done(result);
-}
-
-void SystemInfoDialog::closeEvent(QCloseEvent* event) {
-    QDialog::closeEvent(event);
-    if (event->isAccepted()) {
-        rules_.formUnload();
-    }
-}
 
 }  // namespace velmon

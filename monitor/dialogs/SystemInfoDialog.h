@@ -1,11 +1,11 @@
 // frmSystem: mainboard, processor, memory and BIOS facts, read once at load.
 #pragma once
 
-#include <QDialog>
 
 #include <memory>
 
 #include "SystemInfoRules.h"
+#include "RulesDialog.h"
 
 class QGroupBox;
 class QLabel;
@@ -16,7 +16,7 @@ namespace velmon {
 // Twips of the form's design to pixels at 96 dpi.
 constexpr int twips(int t) { return t / 15; }
 
-class SystemInfoDialog final : public QDialog {
+class SystemInfoDialog final : public RulesDialog {
 public:
     SystemInfoDialog(dialogs::DialogMonitor& monitor, SensorPort& sensors, dialogs::MemoryPort& memory,
                      QWidget* parent = nullptr);
@@ -32,16 +32,10 @@ public:
     QLabel* lblBIOSVersion() const { return biosVersion_; }
     QPushButton* cmdOK() const { return cmdOK_; }
 
-    void done(int result) override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    struct Closer;
+    void unload() override { rules_.formUnload(); }
 
     dialogs::SystemInfoRules rules_;
-    std::unique_ptr<Closer> closer_;
     QGroupBox* frame1_ = nullptr;
     QGroupBox* frame2_ = nullptr;
     QLabel* manufacturer_ = nullptr;

@@ -16,31 +16,30 @@ HotArea::HotArea(QWidget* parent, QRect geometry) : QWidget(parent) {
 }
 
 bool HotArea::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip && toolTipAt) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = toolTipAt(help->pos());
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
-        return true;
+    const Handler* handler = nullptr;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: handler = &onPress; break;
+    case QEvent::MouseButtonRelease: handler = &onRelease; break;
+    case QEvent::MouseButtonDblClick: handler = &onDoubleClick; break;
+    case QEvent::ToolTip:
+        if (!toolTipAt) break;
+        return showToolTip(this, event, toolTipAt(static_cast<QHelpEvent*>(event)->pos()));
+    default: break;
     }
-    return QWidget::event(event);
+    // A disabled area takes nothing, as QWidget would have it.
+    if (!handler || !isEnabled()) return QWidget::event(event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (*handler) (*handler)(mouse->button(), mouse->position().toPoint());
+    mouse->accept();
+    return true;
 }
 
-void HotArea::mousePressEvent(QMouseEvent* event) {
-    if (onPress) onPress(event->button(), event->position().toPoint());
-    event->accept();
-}
-
-void HotArea::mouseReleaseEvent(QMouseEvent* event) {
-    if (onRelease) onRelease(event->button(), event->position().toPoint());
-    event->accept();
-}
-
-void HotArea::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (onDoubleClick) onDoubleClick(event->button(), event->position().toPoint());
-    event->accept();
+bool showToolTip(QWidget* w, QEvent* help, const QString& text) {
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent*>(help)->globalPos(), text, w);
+    return true;
 }
 
 int spinRepeatDelay(int repeat) {

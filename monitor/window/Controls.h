@@ -24,11 +24,14 @@ public:
     std::function<QString(QPoint pos)> toolTipAt;
 
 protected:
+    // Presses, releases and double clicks go to their handlers and are all
+    // taken, handled or not; a tooltip asks toolTipAt.
     bool event(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
+
+// Shows text as the tooltip of a help event on w, or hides the one shown when
+// text is empty; answers that the event was taken.
+bool showToolTip(QWidget* w, QEvent* help, const QString& text);
 
 // Milliseconds before the n-th repeat (from 0) of a held spin arrow: a pause
 // after the first step, so a click steps once, then ever faster.

@@ -1,11 +1,12 @@
 #include "SensorsOval.h"
 
+#include "Controls.h"
+
 #include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 namespace velmon::window {
 namespace {
@@ -100,35 +101,26 @@ void SensorsOval::paintEvent(QPaintEvent*) {
 
 void SensorsOval::mousePressEvent(QMouseEvent* event) {
     // Beside the oval the panel is the window's: a press there moves it.
-    if (!insideOval(event->position())) {
-        event->ignore();
-        return;
-    }
-    pressed_ = true;
-    update();
+    if (!insideOval(event->position())) return event->ignore();
+    setPressed(true);
     if (onPress) onPress();
 }
 
 void SensorsOval::mouseReleaseEvent(QMouseEvent* event) {
-    if (!pressed_) {
-        event->ignore();
-        return;
-    }
-    pressed_ = false;
-    update();
+    if (!pressed_) return event->ignore();
+    setPressed(false);
     if (onRelease) onRelease();
 }
 
-void SensorsOval::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void SensorsOval::setPressed(bool pressed) {
+    pressed_ = pressed;
+    update();
+}
 
 bool SensorsOval::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        if (insideOval(help->pos()))
-            QToolTip::showText(help->globalPos(), QStringLiteral("Show Other Sensors"), this);
-        else
-            QToolTip::hideText();
-        return true;
+        const bool inside = insideOval(static_cast<QHelpEvent*>(event)->pos());
+        return showToolTip(this, event, inside ? QStringLiteral("Show Other Sensors") : QString());
     }
     return QWidget::event(event);
 }

@@ -26,13 +26,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A double click is a press again, as QWidget hands it on.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     [[nodiscard]] bool insideOval(QPointF pos) const;
+    void setPressed(bool pressed);
     bool held_ = false;
     bool pressed_ = false;
 };

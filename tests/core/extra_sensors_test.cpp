@@ -2,6 +2,7 @@
 // user's choices by ID, and each channel judged by the rules of today.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -43,6 +44,16 @@ struct Poll {
                                                 : milli(extras.at(c).entry.value.value_or(0)));
         return extras.take(kind, values, [this](std::int32_t) { return gpuFanDrive; }, timing, elapsed);
     }
+};
+
+// Writes (sensor, key, value) entries into settings, as an earlier session stored them.
+void store(FakeSettings& settings, std::initializer_list<std::array<const char*, 3>> entries) {
+    for (const auto& [sensor, key, value] : entries) settings.values[extraKey(sensor, key)] = value;
+}
+
+// A poll that warns at the first read past a limit.
+struct PromptPoll : Poll {
+    PromptPoll() { timing.onDelay = {0, 0, 0}; }
 };
 
 }  // namespace
@@ -103,10 +114,10 @@ TEST(ExtraCatalog, WatchWithoutAThresholdIsOnlyShown) {
 
 TEST(ExtraChannels, WatchesWhatTheLibraryAdvisesUntilTheUserChooses) {
     FakeSettings settings;
-    settings.values[extraKey("nvme-pci-0100/temp1", "Watch")] = "False";
-    settings.values[extraKey("nvme-pci-0200/temp1", "Threshold")] = "70";
-    settings.values[extraKey("nvme-pci-0200/temp1", "Watch")] = "True";
-    settings.values[extraKey("amdgpu-pci-0300/temp1", "Name")] = "Graphics card";
+    store(settings, {{"nvme-pci-0100/temp1", "Watch", "False"},
+                     {"nvme-pci-0200/temp1", "Threshold", "70"},
+                     {"nvme-pci-0200/temp1", "Watch", "True"},
+                     {"amdgpu-pci-0300/temp1", "Name", "Graphics card"}});
     ExtraChannels extras;
     extras.load(desktop(), settings);
     EXPECT_TRUE(extras.at(0).state.watched);
@@ -120,9 +131,9 @@ TEST(ExtraChannels, WatchesWhatTheLibraryAdvisesUntilTheUserChooses) {
 
 TEST(ExtraChannels, ADamagedStoredChoiceIsSaidAndTheLibrarysHolds) {
     FakeSettings settings;
-    settings.values[extraKey("amdgpu-pci-0300/temp1", "Threshold")] = "hot";
-    settings.values[extraKey("amdgpu-pci-0300/temp1", "Watch")] = "perhaps";
-    settings.values[extraKey("nct6798-isa-0290/in5", "Threshold")] = "1.5";
+    store(settings, {{"amdgpu-pci-0300/temp1", "Threshold", "hot"},
+                     {"amdgpu-pci-0300/temp1", "Watch", "perhaps"},
+                     {"nct6798-isa-0290/in5", "Threshold", "1.5"}});
     ExtraChannels extras;
     extras.load(desktop(), settings);
     EXPECT_TRUE(extras.at(0).state.watched);
@@ -132,8 +143,7 @@ TEST(ExtraChannels, ADamagedStoredChoiceIsSaidAndTheLibrarysHolds) {
 }
 
 TEST(ExtraChannels, AGpuPastItsLimitWarnsAfterTheOnDelayAndClearsPastTheDeadband) {
-    Poll p;
-    p.timing.onDelay = {0, 0, 0};
+    PromptPoll p;
     p.timing.tempDeadband = 3;
     EXPECT_FALSE(p.read(ExtraKind::Temp, {{0, 55.0}}));
     EXPECT_FALSE(p.extras.anyAlarm());
@@ -158,8 +168,7 @@ TEST(ExtraChannels, OnDelayHoldsAShortExcursion) {
 }
 
 TEST(ExtraChannels, AFailedReadIsNoReadingAndNoVerdict) {
-    Poll p;
-    p.timing.onDelay = {0, 0, 0};
+    PromptPoll p;
     p.read(ExtraKind::Temp, {{0, 104.0}});
     ASSERT_TRUE(p.extras.anyAlarm());
     p.read(ExtraKind::Temp, {{0, std::nan("")}});
@@ -169,8 +178,7 @@ TEST(ExtraChannels, AFailedReadIsNoReadingAndNoVerdict) {
 }
 
 TEST(ExtraChannels, OneImplausibleSampleIsHeld) {
-    Poll p;
-    p.timing.onDelay = {0, 0, 0};
+    PromptPoll p;
     p.read(ExtraKind::Temp, {{0, 55.0}});
     p.read(ExtraKind::Temp, {{0, 140.0}});
     EXPECT_FLOAT_EQ(*p.extras.at(0).state.reading, 55.0F);
@@ -180,8 +188,7 @@ TEST(ExtraChannels, OneImplausibleSampleIsHeld) {
 }
 
 TEST(ExtraChannels, AFanStoppedByItsDriveDoesNotWarnButAStalledOneDoes) {
-    Poll p;
-    p.timing.onDelay = {0, 0, 0};
+    PromptPoll p;
     p.gpuFanDrive = 0;
     p.read(ExtraKind::Fan, {{3, 0.0}});
     EXPECT_TRUE(p.extras.at(3).state.stopped);
@@ -196,8 +203,7 @@ TEST(ExtraChannels, AFanStoppedByItsDriveDoesNotWarnButAStalledOneDoes) {
 }
 
 TEST(ExtraChannels, AVoltageWarnsOutsideItsBand) {
-    Poll p;
-    p.timing.onDelay = {0, 0, 0};
+    PromptPoll p;
     p.timing.voltDeadband = 0;
     p.read(ExtraKind::Volt, {{6, 1.02}});
     EXPECT_FALSE(p.extras.anyAlarm());
@@ -206,8 +212,7 @@ TEST(ExtraChannels, AVoltageWarnsOutsideItsBand) {
 }
 
 TEST(ExtraChannels, TheUsersChangesAreStoredAndActAtOnce) {
-    Poll p;
-    p.timing.onDelay = {0, 0, 0};
+    PromptPoll p;
     std::vector<int> told;
     p.extras.setOnChanged([&](int i) { told.push_back(i); });
     p.read(ExtraKind::Temp, {{0, 104.0}});
@@ -249,8 +254,7 @@ TEST(ExtraChannels, ResetBringsBackTheLibrarysThresholdsAndKeepsTheRest) {
 }
 
 TEST(ExtraTexts, ValuesAndThresholdsAsThePageShowsThem) {
-    Poll p;
-    p.timing.onDelay = {0, 0, 0};
+    PromptPoll p;
     p.read(ExtraKind::Temp, {{0, 104.4}, {1, 41.85}});
     EXPECT_EQ(extraValueText(p.extras.at(0)), "104 °C");
     EXPECT_EQ(extraThresholdText(p.extras.at(1)), "84.85 °C");
@@ -280,13 +284,12 @@ TEST(ExtraCatalog, NamesAreMadeSafeToShowAndToSend) {
 TEST(ExtraChannels, AUserWatchedSensorWithoutALimitNeedsTheUsersThreshold) {
     const std::string drive2 = "nvme-pci-0200/temp1", junk = "nct6798-isa-0290/temp7",
                       intrusion = "nct6798-isa-0290/intrusion0";
-    Poll p;
+    PromptPoll p;
     p.settings.values[extraKey(drive2, "Watch")] = "1";
     p.settings.values[extraKey(drive2, "Threshold")] = "70";
     p.settings.values[extraKey(junk, "Watch")] = "1";
     p.settings.values[extraKey(intrusion, "Watch")] = "True";
     p.extras.load(desktop(), p.settings);
-    p.timing.onDelay = {0, 0, 0};
     ASSERT_TRUE(p.extras.at(2).state.watched);
     EXPECT_FLOAT_EQ(p.extras.at(2).state.threshold->upper, 70.0F);
     EXPECT_FALSE(p.extras.at(4).state.watched) << "no threshold: nothing to judge it by";

@@ -45,6 +45,11 @@ struct ExtrasRig : Rig {
         gpu(104000);
         tick(10);
     }
+    // Started, and the GPU warns.
+    void startGpuHot() {
+        start();
+        gpuHot();
+    }
     [[nodiscard]] const ExtraState& state(int c) const { return monitor.extras().at(c).state; }
     std::vector<int> acknowledged;
 };
@@ -206,8 +211,7 @@ TEST(MonitorExtras, GpuPastItsLimitWarnsAsTheTwelveDoAndComesUpOnItsPage) {
 
 TEST(MonitorExtras, AcknowledgedExtraStopsBeepingAndStaysAwayUntilNormalThenRecovers) {
     ExtrasRig r;
-    r.start();
-    r.gpuHot();
+    r.startGpuHot();
     ASSERT_TRUE(r.state(kGpuEdge).alarm);
     // Closing the window is the user's answer to the warning.
     r.monitor.windowClosedByOval();
@@ -451,8 +455,7 @@ TEST(MonitorExtras, TheirPageIsAFifthPageOnlyWhereThereAreExtras) {
 
 TEST(MonitorExtras, OffSilencesAnExtraInWarningAndOnBringsItBack) {
     ExtrasRig r;
-    r.start();
-    r.gpuHot();
+    r.startGpuHot();
     ASSERT_TRUE(r.state(kGpuEdge).alarm);
     r.taskbar.menuOff();
     EXPECT_FALSE(r.tmrWarn.enabled);

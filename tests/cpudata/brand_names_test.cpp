@@ -46,7 +46,7 @@ std::string shippedName(const std::string& brand, const std::string& cpuinfo, st
 
 struct Named {
     const char* brand;
-    const char* cpuinfo;
+    std::string cpuinfo;
     std::uint32_t signature;  // cpuid leaf 1 EAX
     const char* expected;
 };
@@ -58,24 +58,23 @@ TEST_P(TodaysProcessors, GetTheirNameFromTheShippedFile) {
     EXPECT_EQ(shippedName(n.brand, n.cpuinfo, n.signature), n.expected) << n.brand << n.cpuinfo;
 }
 
-constexpr const char* kA53 = "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x0\nCPU part\t: 0xd03\n"
-                             "CPU revision\t: 4\n";
-constexpr const char* kA72 = "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x0\nCPU part\t: 0xd08\n"
-                             "CPU revision\t: 3\n";
-constexpr const char* kA76 = "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x4\nCPU part\t: 0xd0b\n"
-                             "CPU revision\t: 1\n";
-constexpr const char* kA55 = "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x2\nCPU part\t: 0xd05\n"
-                             "CPU revision\t: 0\n";
-constexpr const char* kN1 = "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x3\nCPU part\t: 0xd0c\n"
-                            "CPU revision\t: 1\n";
-constexpr const char* kV1 = "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x1\nCPU part\t: 0xd40\n"
-                            "CPU revision\t: 1\n";
-constexpr const char* kM1 = "CPU implementer\t: 0x61\nCPU architecture: 8\nCPU variant\t: 0x1\nCPU part\t: 0x023\n"
-                            "CPU revision\t: 1\n";
-constexpr const char* kA7 = "model name\t: ARMv7 Processor rev 5 (v7l)\nCPU implementer\t: 0x41\nCPU architecture: 7\n"
-                            "CPU variant\t: 0x0\nCPU part\t: 0xc07\nCPU revision\t: 5\n";
-constexpr const char* kOddArm = "CPU implementer\t: 0x51\nCPU architecture: 8\nCPU variant\t: 0xa\nCPU part\t: 0x801\n"
-                                "CPU revision\t: 4\n";
+// The cpuinfo fields of an Arm core, as the kernel prints them.
+std::string arm(const char* implementer, int architecture, const char* variant, const char* part, int revision) {
+    std::ostringstream out;
+    out << "CPU implementer\t: " << implementer << "\nCPU architecture: " << architecture << "\nCPU variant\t: "
+        << variant << "\nCPU part\t: " << part << "\nCPU revision\t: " << revision << "\n";
+    return out.str();
+}
+
+const std::string kA53 = arm("0x41", 8, "0x0", "0xd03", 4);
+const std::string kA72 = arm("0x41", 8, "0x0", "0xd08", 3);
+const std::string kA76 = arm("0x41", 8, "0x4", "0xd0b", 1);
+const std::string kA55 = arm("0x41", 8, "0x2", "0xd05", 0);
+const std::string kN1 = arm("0x41", 8, "0x3", "0xd0c", 1);
+const std::string kV1 = arm("0x41", 8, "0x1", "0xd40", 1);
+const std::string kM1 = arm("0x61", 8, "0x1", "0x023", 1);
+const std::string kA7 = "model name\t: ARMv7 Processor rev 5 (v7l)\n" + arm("0x41", 7, "0x0", "0xc07", 5);
+const std::string kOddArm = arm("0x51", 8, "0xa", "0x801", 4);
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, TodaysProcessors,

@@ -26,13 +26,12 @@ using dialogs::testing::FakePrompter;
 
 class SettingsDialogTest : public ::testing::Test {
 protected:
-    SettingsDialogTest() : prompter(m.log), autostart(m.log) {}
     std::unique_ptr<SettingsDialog> open() {
         return dialogs::testing::shown<SettingsDialog>(m, prompter, autostart, "/usr/bin/velmon");
     }
     FakeMonitor m;
-    FakePrompter prompter;
-    FakeAutostart autostart;
+    FakePrompter prompter{m.log};
+    FakeAutostart autostart{m.log};
 };
 
 TEST_F(SettingsDialogTest, WindowAndFramesHaveTheirCaptionsAndGeometry) {

@@ -36,11 +36,8 @@ void writeProperty(const fs::path& p, const std::string& bytes) {
 // The labels zorvread --board prints ("Manufacturer", "CPU", ...) with their texts.
 std::map<std::string, std::string> boardLabels(const std::string& out) {
     std::map<std::string, std::string> labels;
-    std::size_t pos = 0;
-    while (pos < out.size()) {
-        const auto nl = out.find('\n', pos);
-        const std::string line = out.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? out.size() : nl + 1;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
         const auto colon = line.find(':');
         if (line.rfind("  ", 0) != 0 || colon == std::string::npos) continue;
         const auto text = line.find_first_not_of(' ', colon + 1);
@@ -107,6 +104,12 @@ protected:
         return family != zorvdmi::kFamilyOther && family != zorvdmi::kFamilyUnknown;
     }
 
+    // With no firmware tables nothing names the BIOS.
+    void expectNoBios(const std::map<std::string, std::string>& labels) const {
+        EXPECT_EQ(labels.at("Vendor"), "") << output;
+        EXPECT_EQ(labels.at("Version"), "") << output;
+    }
+
     TempDir work;
     fs::path deviceTree;
     std::string output;
@@ -122,8 +125,7 @@ TEST_F(WithoutDmiTables, TheProcessorIsNamedAndItsSpeedRead) {
     }
     EXPECT_EQ(labels.at("Manufacturer"), "") << output;
     EXPECT_EQ(labels.at("Product"), "") << output;
-    EXPECT_EQ(labels.at("Vendor"), "") << output;
-    EXPECT_EQ(labels.at("Version"), "") << output;
+    expectNoBios(labels);
 }
 
 TEST_F(WithoutDmiTables, TheBoardIsNamedByTheDeviceTreesModel) {
@@ -134,8 +136,7 @@ TEST_F(WithoutDmiTables, TheBoardIsNamedByTheDeviceTreesModel) {
     EXPECT_EQ(labels.at("Manufacturer"), "Pine64") << output;
     EXPECT_EQ(labels.at("Product"), "Pine64 RockPro64 v2.1") << output;
     EXPECT_GT(nameAndSpeed(labels.at("CPU")).second, 0) << output;
-    EXPECT_EQ(labels.at("Vendor"), "") << output;
-    EXPECT_EQ(labels.at("Version"), "") << output;
+    expectNoBios(labels);
 }
 
 TEST_F(WithoutDmiTables, AnArmBoardShowsItsCoreAndItsHighestSpeed) {

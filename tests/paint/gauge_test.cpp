@@ -22,6 +22,15 @@ void expectRows(const QImage& g, int from, int to, QRgb colour, const char* what
             EXPECT_EQ(at(g, x, y), colour) << what << " row " << y << " col " << x << " got " << rgb(at(g, x, y));
 }
 
+// The tube drawn over the gauge: the stick picture with its top left at
+// (41, -1), where its silhouette is white.
+struct Tube {
+    [[nodiscard]] bool covers(int x, int y) const { return at(shape, x - 41, y + 1) == paint::kWhite; }
+    [[nodiscard]] QRgb pixel(int x, int y) const { return at(stick, x - 41, y + 1); }
+    QImage stick = art::image(art::Art::Stick);
+    QImage shape = art::image(art::Art::StickSilhouette);
+};
+
 struct SlotCase {
     int threshold;
     int pointerTop;
@@ -65,19 +74,18 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, GaugeSlots,
 TEST(GaugeMercury, BelowTheBaseOnlyTheFootRow) {
     QImage g = freshGauge();
     paint::drawTemperatureGauge(g, 40, 39, 80);
-    const QImage stick = art::image(art::Art::Stick);
-    const QImage shape = art::image(art::Art::StickSilhouette);
-    int tube = 0;
+    const Tube tube;
+    int inTube = 0;
     for (int x = 52; x <= 58; ++x) {
         EXPECT_EQ(at(g, x, 125), paint::kRed) << x;
         // above it the tube shows as drawn
         for (int y = 0; y <= 124; ++y) {
-            if (at(shape, x - 41, y + 1) != paint::kWhite) continue;
-            ++tube;
-            EXPECT_EQ(at(g, x, y), at(stick, x - 41, y + 1)) << x << "," << y;
+            if (!tube.covers(x, y)) continue;
+            ++inTube;
+            EXPECT_EQ(at(g, x, y), tube.pixel(x, y)) << x << "," << y;
         }
     }
-    EXPECT_GT(tube, 7 * 110);
+    EXPECT_GT(inTube, 7 * 110);
     EXPECT_NE(at(g, 55, 124), paint::kRed);
 }
 
@@ -97,16 +105,14 @@ TEST(GaugeMercury, TenAboveTheBaseReachesSlotEight) {
 TEST(GaugeTube, TubeOverTheSegmentsAndNothingElse) {
     QImage g = freshGauge();
     paint::drawTemperatureGauge(g, 40, 30, 65);
-    const QImage stick = art::image(art::Art::Stick);
-    const QImage shape = art::image(art::Art::StickSilhouette);
+    const Tube tube;
     int inside = 0;
-    for (int sy = 0; sy < 150; ++sy)
-        for (int sx = 0; sx < 28; ++sx) {
-            const int x = 41 + sx, y = sy - 1;
-            if (y < 0 || (x >= 52 && x <= 58 && y == 125)) continue;  // off the picture; mercury
-            if (at(shape, sx, sy) == paint::kWhite) {
+    for (int y = 0; y < 149; ++y)
+        for (int x = 41; x < 41 + 28; ++x) {
+            if (x >= 52 && x <= 58 && y == 125) continue;  // mercury
+            if (tube.covers(x, y)) {
                 ++inside;
-                EXPECT_EQ(at(g, x, y), at(stick, sx, sy)) << x << "," << y;
+                EXPECT_EQ(at(g, x, y), tube.pixel(x, y)) << x << "," << y;
             } else if (y >= 6 && y <= 125 && (y - 6) % 12 <= 10) {
                 // around the tube the segments stay as painted
                 EXPECT_TRUE(at(g, x, y) == paint::kDarkRed || at(g, x, y) == paint::kGreen) << x << "," << y;

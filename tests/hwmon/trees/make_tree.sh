@@ -53,45 +53,41 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../../.." && pwd)"
 
+# The twelve channels in the order libzorv lists them.
+channels="cpu_fan power_fan chassis_fan cpu_temp mb_temp in0 in1 in2 in3 in4 in5 in6"
+
 machines="lm78 amd-nct6798 intel-nct6775 ite-it8686 ite-it8686-labelled thinkpad dell arm-cpu-thermal none desktop-today laptop-today"
 
 expect() {
     case "$1" in
+    # cpu_fan power_fan chassis_fan cpu_temp mb_temp in0 ... in6
     lm78) # pin voltages through the example's compute lines
-        printf '%s\n' "cpu_fan 4560" "power_fan 3375" "chassis_fan 2410" "cpu_temp 45" "mb_temp 33" \
-            "in0 1984" "in1 2000" "in2 3312" "in3 5000" "in4 12000" "in5 -11999" "in6 -5000" ;;
-    amd-nct6798)
-        printf '%s\n' "cpu_fan 1050" "power_fan absent" "chassis_fan 720" "cpu_temp 46" "mb_temp 33" \
-            "in0 absent" "in1 absent" "in2 3344" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
-    intel-nct6775)
-        printf '%s\n' "cpu_fan 880" "power_fan absent" "chassis_fan 640" "cpu_temp 47" "mb_temp 30" \
-            "in0 absent" "in1 absent" "in2 3312" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
+        readings 4560 3375 2410 45 33 1984 2000 3312 5000 12000 -11999 -5000 ;;
+    amd-nct6798) readings 1050 - 720 46 33 - - 3344 - - - - ;;
+    intel-nct6775) readings 880 - 640 47 30 - - 3312 - - - - ;;
     ite-it8686) # the driver labels its internal AVCC3 input "+3.3V" and scales it
-        printf '%s\n' "cpu_fan 1150" "power_fan absent" "chassis_fan 780" "cpu_temp 46" "mb_temp 31" \
-            "in0 absent" "in1 absent" "in2 3336" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
+        readings 1150 - 780 46 31 - - 3336 - - - - ;;
     ite-it8686-labelled) # the board's sensors.d labels and computes in1..in3
-        printf '%s\n' "cpu_fan 1150" "power_fan absent" "chassis_fan 780" "cpu_temp 46" "mb_temp 31" \
-            "in0 absent" "in1 absent" "in2 3324" "in3 5010" "in4 12060" "in5 absent" "in6 absent" ;;
-    thinkpad)
-        printf '%s\n' "cpu_fan 1240" "power_fan absent" "chassis_fan absent" "cpu_temp 48" "mb_temp 44" \
-            "in0 absent" "in1 absent" "in2 absent" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
-    dell)
-        printf '%s\n' "cpu_fan 1180" "power_fan absent" "chassis_fan absent" "cpu_temp 52" "mb_temp 38" \
-            "in0 absent" "in1 absent" "in2 absent" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
-    arm-cpu-thermal)
-        printf '%s\n' "cpu_fan absent" "power_fan absent" "chassis_fan absent" "cpu_temp 47" "mb_temp absent" \
-            "in0 absent" "in1 absent" "in2 absent" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
-    none)
-        printf '%s\n' "cpu_fan absent" "power_fan absent" "chassis_fan absent" "cpu_temp absent" "mb_temp absent" \
-            "in0 absent" "in1 absent" "in2 absent" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
-    desktop-today)
-        printf '%s\n' "cpu_fan 1080" "power_fan absent" "chassis_fan 760" "cpu_temp 48" "mb_temp 34" \
-            "in0 absent" "in1 absent" "in2 3344" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
-    laptop-today)
-        printf '%s\n' "cpu_fan 2010" "power_fan absent" "chassis_fan absent" "cpu_temp 49" "mb_temp 45" \
-            "in0 absent" "in1 absent" "in2 absent" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
+        readings 1150 - 780 46 31 - - 3324 5010 12060 - - ;;
+    thinkpad) readings 1240 - - 48 44 - - - - - - - ;;
+    dell) readings 1180 - - 52 38 - - - - - - - ;;
+    arm-cpu-thermal) readings - - - 47 - - - - - - - - ;;
+    none) readings - - - - - - - - - - - - ;;
+    desktop-today) readings 1080 - 760 48 34 - - 3344 - - - - ;;
+    laptop-today) readings 2010 - - 49 45 - - - - - - - ;;
     *) echo "make_tree.sh: no machine '$1' (try --list)" >&2; return 2 ;;
     esac
+}
+
+# The twelve "CHANNEL VALUE" lines of expect from twelve values, "-" for absent.
+readings() {
+    local channel value
+    for channel in $channels; do
+        value=$1
+        shift
+        [ "$value" = - ] && value=absent
+        printf '%s %s\n' "$channel" "$value"
+    done
 }
 
 fault() {
@@ -108,7 +104,7 @@ fault() {
 defaults() {
     case "$1" in
     lm78) # the 1997 board keeps the system's own thresholds everywhere
-        local c; for c in cpu_fan power_fan chassis_fan cpu_temp mb_temp in0 in1 in2 in3 in4 in5 in6; do
+        local c; for c in $channels; do
             echo "$c 0 0 system"; done ;;
     amd-nct6798|desktop-today) # fan minimums 0, Tctl without limits, 3VCC's 0/0
         printf '%s\n' "cpu_fan 300 0 today" "power_fan absent" "chassis_fan 300 0 today" "cpu_temp 0 97 today" \
@@ -134,7 +130,7 @@ defaults() {
         printf '%s\n' "cpu_fan absent" "power_fan absent" "chassis_fan absent" "cpu_temp 0 85 chip" "mb_temp absent" \
             "in0 absent" "in1 absent" "in2 absent" "in3 absent" "in4 absent" "in5 absent" "in6 absent" ;;
     none)
-        local c; for c in cpu_fan power_fan chassis_fan cpu_temp mb_temp in0 in1 in2 in3 in4 in5 in6; do
+        local c; for c in $channels; do
             echo "$c absent"; done ;;
     *) echo "make_tree.sh: no machine '$1' (try --list)" >&2; return 2 ;;
     esac
