@@ -46,6 +46,11 @@ struct ChannelInfo {
     const char* upperKey;    // settings key of the upper threshold (temperatures, voltages); nullptr else
     const char* installedKey;  // settings key of a fan's installed flag; nullptr else
     bool shown;              // whether a page shows it: input 1 is read and judged, never shown
+    const char* readExport;  // the sensor library's function that reads it
+    // The system's default threshold: a fan's lower end (RPM), a temperature's
+    // upper (degrees Celsius), a voltage's band (volts); 0 for an end it has not.
+    float defaultLower, defaultUpper;
+    int scaleBase;           // the first whole unit of a gauge's or a bar's scale; 0 for a fan
 };
 
 namespace catalog_rows {
@@ -54,29 +59,41 @@ using S = SensorChannel;
 
 inline constexpr std::array<ChannelInfo, kChannelCount> kRows{{
     {S::CpuFan, K::Fan, 0, "CPU Fan", "CPU:", "CPU", "CPU Fan ", "CPU Fan", "cpu_fan", "cpu-fan", "cpu_fan", "cpu",
-     "CPUFan", nullptr, "CPUInst", true},
+     "CPUFan", nullptr, "CPUInst", true,
+     "GetFanCPURPM", 2800, 0, 0},
     {S::PowerFan, K::Fan, 1, "Power Fan", "Power:", "Power", "Power Fan", "Power Fan", "power_fan", "power-fan",
-     "power_fan", "power", "PowerFan", nullptr, "PowerInst", true},
+     "power_fan", "power", "PowerFan", nullptr, "PowerInst", true,
+     "GetFanPowerRPM", 2700, 0, 0},
     {S::ChassisFan, K::Fan, 2, "Chassis Fan", "Chassis:", "Chassis", "Chassis Fan", "Chassis Fan", "chassis_fan",
-     "chassis-fan", "chassis_fan", "chassis", "ChassisFan", nullptr, "ChassisInst", true},
+     "chassis-fan", "chassis_fan", "chassis", "ChassisFan", nullptr, "ChassisInst", true,
+     "GetFanChasisRPM", 1800, 0, 0},
     {S::CpuTemp, K::Temperature, 0, "CPU Temperature", "CPU:", "CPU", "CPU Temperature", "CPU Temp", "cpu_temp",
-     "cpu-temp", "cpu_temp", "cpu", nullptr, "CPUTemp", nullptr, true},
+     "cpu-temp", "cpu_temp", "cpu", nullptr, "CPUTemp", nullptr, true,
+     "GetCPUTemperature", 0, 80, 40},
     {S::MbTemp, K::Temperature, 1, "Mainboard Temperature", "Mainboard:", "Mainboard", "Mainboard Temperature",
-     "Mainboard Temp", "mb_temp", "mb-temp", "mainboard_temp", "mainboard", nullptr, "MBTemp", nullptr, true},
+     "Mainboard Temp", "mb_temp", "mb-temp", "mainboard_temp", "mainboard", nullptr, "MBTemp", nullptr, true,
+     "GetMBTemperature", 0, 50, 10},
     {S::In0, K::Voltage, 0, "VCORE", "VCORE:", "VCORE", "", "VCORE", "in0", "in0", "in0", "vcore", "VolDn0", "VolUp0",
-     nullptr, true},
+     nullptr, true,
+     "GetVoltIN0", 1.5F, 3.7F, 0},
     {S::In1, K::Voltage, 1, "2.5Vb", "2.5Vb:", "VCORE", "", "Second Core", "in1", "in1", "in1", "vcore2", "VolDn1",
-     "VolUp1", nullptr, false},
+     "VolUp1", nullptr, false,
+     "GetVoltIN1", 1.3F, 3.7F, 0},
     {S::In2, K::Voltage, 2, "+3.3V", "+3.3V:", "+3.3V", "", "+3.3V", "in2", "in2", "in2", "3.3v", "VolDn2", "VolUp2",
-     nullptr, true},
+     nullptr, true,
+     "GetVoltIN2", 2.9F, 3.9F, 1},
     {S::In3, K::Voltage, 3, "+5V", "+5V:", "+5V", "", "+5V", "in3", "in3", "in3", "5v", "VolDn3", "VolUp3", nullptr,
-     true},
+     true,
+     "GetVoltIN3", 4.5F, 5.5F, 3},
     {S::In4, K::Voltage, 4, "+12V", "+12V:", "+12V", "", "+12V", "in4", "in4", "in4", "12v", "VolDn4", "VolUp4",
-     nullptr, true},
+     nullptr, true,
+     "GetVoltIN4", 11.0F, 13.0F, 10},
     {S::In5, K::Voltage, 5, "-12V", "-12V:", "-12V", "", "-12V", "in5", "in5", "in5", "-12v", "VolDn5", "VolUp5",
-     nullptr, true},
+     nullptr, true,
+     "GetVoltIN5", -13.7F, -10.3F, -14},
     {S::In6, K::Voltage, 6, "-5V", "-5V:", "-5V", "", "-5V", "in6", "in6", "in6", "-5v", "VolDn6", "VolUp6", nullptr,
-     true},
+     true,
+     "GetVoltIN6", -5.7F, -4.3F, -7},
 }};
 }  // namespace catalog_rows
 
@@ -113,6 +130,22 @@ constexpr SensorChannel channelOf(ChannelKind kind, int index) {
     const auto& k = catalog_rows::kKinds[slot(static_cast<int>(kind))];
     return static_cast<SensorChannel>(index >= 0 && index < k.count ? k.first + index : kChannelCount);
 }
+
+// One field of a kind's rows, in index order: the kind's defaults as the
+// arrays the monitor keeps them in.
+template <typename T, int N, typename Field>
+constexpr std::array<T, N> kindColumn(ChannelKind kind, Field field) {
+    std::array<T, N> column{};
+    for (int i = 0; i < N; ++i) column[slot(i)] = static_cast<T>(field(channelInfo(channelOf(kind, i))));
+    return column;
+}
+
+// A flag per channel, every one set.
+inline constexpr std::array<bool, kChannelCount> kEveryChannel = [] {
+    std::array<bool, kChannelCount> all{};
+    all.fill(true);
+    return all;
+}();
 
 // The channel named by an int in SensorChannel order.
 constexpr SensorChannel channelAt(int c) { return static_cast<SensorChannel>(c); }

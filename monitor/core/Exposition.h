@@ -31,8 +31,7 @@ struct ExportSnapshot {
     WarningThresholds thresholds;
     FanConfiguration fans;
     // Channels the sensor library can measure; a fan must also be configured.
-    std::array<bool, kChannelCount> measurable{true, true, true, true, true, true,
-                                               true, true, true, true, true, true};
+    std::array<bool, kChannelCount> measurable = kEveryChannel;
     AlarmState alarms;
     // The last read failed: the reading's sample is left out, so that
     // staleness and absent() see it. And the failed reads since the start.

@@ -9,10 +9,6 @@
 namespace velmon {
 namespace {
 
-constexpr std::array<const char*, kChannelCount> kReadNames{
-    "GetFanCPURPM", "GetFanPowerRPM", "GetFanChasisRPM", "GetCPUTemperature", "GetMBTemperature", "GetVoltIN0",
-    "GetVoltIN1",   "GetVoltIN2",     "GetVoltIN3",      "GetVoltIN4",        "GetVoltIN5",       "GetVoltIN6"};
-
 constexpr std::array<const char*, 5> kTextNames{"DMI_GetMBProduct", "DMI_GetMBManufacturer", "DMI_GetBIOSVender",
                                                 "DMI_GetBIOSVersion", "GetCPUName"};
 
@@ -83,7 +79,7 @@ ZorvSensorPort::ZorvSensorPort(Prompter& prompter, FatalHandler fatal, std::stri
 std::int16_t ZorvSensorPort::read(SensorChannel channel) {
     const auto i = static_cast<std::size_t>(channel);
     if (i >= reads_.size()) return 0;
-    if (reads_[i] == nullptr) reads_[i] = asFunction<ReadFn>(lib_.symbol(kReadNames[i]));
+    if (reads_[i] == nullptr) reads_[i] = asFunction<ReadFn>(lib_.symbol(kChannelCatalog[i].readExport));
     return reads_[i] != nullptr ? reads_[i]() : std::int16_t{0};
 }
 

@@ -29,8 +29,7 @@ struct FanConfiguration {
 // startup from the library's channel mask. A library without the mask has
 // them all. An absent channel is never read, never judged and shown as absent.
 struct ChannelPresence {
-    std::array<bool, kChannelCount> flags{true, true, true, true, true, true,
-                                          true, true, true, true, true, true};
+    std::array<bool, kChannelCount> flags = kEveryChannel;
     [[nodiscard]] bool present(SensorChannel channel) const {
         const auto i = static_cast<std::size_t>(channel);
         return i < flags.size() && flags[i];
@@ -75,20 +74,27 @@ struct PollingIntervals {
     std::int16_t fan = 5, temp = 5, volt = 5;  // seconds
 };
 
+// The system's defaults, as the catalogue gives them.
 struct WarningThresholds {
-    std::array<std::int16_t, kFanCount> fan{2800, 2700, 1800};  // lower, RPM
-    std::array<bool, kFanCount> installed{true, true, true};
-    std::array<std::int16_t, kTempCount> temp{80, 50};  // upper, degrees Celsius
-    std::array<float, kVoltCount> volUp{3.7F, 3.7F, 3.9F, 5.5F, 13.0F, -10.3F, -4.3F};
-    std::array<float, kVoltCount> volDn{1.5F, 1.3F, 2.9F, 4.5F, 11.0F, -13.7F, -5.7F};
+    static constexpr float lowerOf(const ChannelInfo& c) { return c.defaultLower; }
+    static constexpr float upperOf(const ChannelInfo& c) { return c.defaultUpper; }
+    static constexpr bool yes(const ChannelInfo&) { return true; }
+    std::array<std::int16_t, kFanCount> fan = kindColumn<std::int16_t, kFanCount>(ChannelKind::Fan, lowerOf);  // RPM
+    std::array<bool, kFanCount> installed = kindColumn<bool, kFanCount>(ChannelKind::Fan, yes);
+    std::array<std::int16_t, kTempCount> temp =
+        kindColumn<std::int16_t, kTempCount>(ChannelKind::Temperature, upperOf);  // degrees Celsius
+    std::array<float, kVoltCount> volUp = kindColumn<float, kVoltCount>(ChannelKind::Voltage, upperOf);
+    std::array<float, kVoltCount> volDn = kindColumn<float, kVoltCount>(ChannelKind::Voltage, lowerOf);
 
     bool operator==(const WarningThresholds&) const = default;
 };
 
+inline constexpr int scaleBaseOf(const ChannelInfo& c) { return c.scaleBase; }
 // The first whole volt of each voltage bar's scale.
-inline constexpr std::array<int, kVoltCount> kVoltageScaleBase{0, 0, 1, 3, 10, -14, -7};
+inline constexpr std::array<int, kVoltCount> kVoltageScaleBase =
+    kindColumn<int, kVoltCount>(ChannelKind::Voltage, scaleBaseOf);
 // Scale start of the CPU and mainboard gauges.
-inline constexpr std::array<int, kTempCount> kGaugeBase{40, 10};
+inline constexpr std::array<int, kTempCount> kGaugeBase = kindColumn<int, kTempCount>(ChannelKind::Temperature, scaleBaseOf);
 
 struct ChannelReadings {
     std::array<std::int16_t, kFanCount> fan{};
