@@ -7,7 +7,7 @@
 #
 #   bench/tray/tray_idle.sh [--seconds N] [--settle N] [--starts N]
 #                           [--machine NAME] [--stage DIR] [--peer CMD]
-#                           [--watch-all] [--history-open]
+#                           [--watch-all] [--history-open] [--week-full]
 #
 #   --seconds N    CPU is counted over N seconds of idling (default 300)
 #   --settle N     seconds idle before memory is read and counting starts (60)
@@ -23,6 +23,10 @@
 #                  .Threshold in Velmon.ini), and history is kept for each
 #   --history-open the History window stands open (from the tray menu) while
 #                  memory and CPU are measured; it scrolls at each reading
+#   --week-full    the idle run starts with a history file full for 7 days
+#                  (a reading every 5 s) on the twelve and every watched
+#                  sensor, written by week_history (build/bench/bin, or
+#                  WEEK_HISTORY): memory with a whole week of history
 #
 # Not a test: it prints figures and judges nothing. Needs root for the mount
 # namespace (or a user namespace that permits it).
@@ -31,7 +35,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 trees="$repo/tests/hwmon/trees/make_tree.sh"
 
-seconds=300 settle=60 starts=5 machine=amd-nct6798 peer="" top=12 watch_all="" history_open=""
+seconds=300 settle=60 starts=5 machine=amd-nct6798 peer="" top=12 watch_all="" history_open="" week_full=""
 stage="${VELMON_STAGE_DIR:-$repo/build/stage}"
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -44,23 +48,29 @@ while [ $# -gt 0 ]; do
     --top) top="$2"; shift 2 ;;
     --watch-all) watch_all=1; shift ;;
     --history-open) history_open=1; shift ;;
-    -h | --help) sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --week-full) week_full=1; shift ;;
+    -h | --help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "tray_idle.sh: unknown option '$1'" >&2; exit 2 ;;
     esac
 done
 export VELMON_STAGE_DIR="$stage"
+week_history="${WEEK_HISTORY:-$repo/build/bench/bin/week_history}"
+if [ -n "$week_full" ] && [ ! -x "$week_history" ]; then
+    echo "tray_idle.sh: no week_history at $week_history (cmake --build build --target week_history)" >&2
+    exit 1
+fi
 
 # A private mount namespace for the tree, then a session bus for the run.
 if [ -z "${VELMON_BENCH_NS:-}" ]; then
     command -v unshare >/dev/null || { echo "tray_idle.sh: unshare is not installed" >&2; exit 1; }
     exec env VELMON_BENCH_NS=1 unshare -m --propagation private "$0" \
         --seconds "$seconds" --settle "$settle" --starts "$starts" --machine "$machine" --stage "$stage" --top "$top" \
-        ${peer:+--peer "$peer"} ${watch_all:+--watch-all} ${history_open:+--history-open}
+        ${peer:+--peer "$peer"} ${watch_all:+--watch-all} ${history_open:+--history-open} ${week_full:+--week-full}
 fi
 if [ -z "${VELMON_BENCH_BUS:-}" ]; then
     exec env VELMON_BENCH_BUS=1 dbus-run-session -- "$0" \
         --seconds "$seconds" --settle "$settle" --starts "$starts" --machine "$machine" --stage "$stage" --top "$top" \
-        ${peer:+--peer "$peer"} ${watch_all:+--watch-all} ${history_open:+--history-open}
+        ${peer:+--peer "$peer"} ${watch_all:+--watch-all} ${history_open:+--history-open} ${week_full:+--week-full}
 fi
 
 . "$repo/tests/e2e/lib.sh"
@@ -83,7 +93,7 @@ mkdir -p "$E2E_TMP/config/Velmon" "$E2E_TMP/runtime" "$E2E_TMP/registry" "$E2E_T
 chmod 700 "$E2E_TMP/runtime"
 printf '[ZORVMonitor]\nShowLogo=0\n' >"$E2E_TMP/config/Velmon/Velmon.ini"
 export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime" ZORV_REGISTRY="$E2E_TMP/registry"
-export HOME="$E2E_TMP/home" ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
+export HOME="$E2E_TMP/home" XDG_STATE_HOME="$E2E_TMP/state" ZORV_SOURCE=hwmon ZORV_SENSORS_CONF="$E2E_TMP/sensors.conf"
 
 # Every sensor beyond the twelve that can be watched, as a user would tick it:
 # a temperature 30 C above its value now, a fan half its speed, a voltage
@@ -103,7 +113,8 @@ if [ -n "$watch_all" ]; then
             else if (kind == "fan") { if (v + 0 < 1) next; t = sprintf("%.0f", v / 2) }
             else t = sprintf("%.2f..%.2f", v * 0.8, v * 1.2)
             printf "Sensor.%s.Watch=True\nSensor.%s.Threshold=%s\n", id, id, t
-        }' "$E2E_TMP/catalog" >>"$E2E_TMP/config/Velmon/Velmon.ini"
+            print id ":" kind >"/dev/stderr"
+        }' "$E2E_TMP/catalog" >>"$E2E_TMP/config/Velmon/Velmon.ini" 2>"$E2E_TMP/watched"
     watched="$(grep -c '\.Watch=True$' "$E2E_TMP/config/Velmon/Velmon.ini")"
 fi
 
@@ -148,6 +159,15 @@ for ((i = 0; i < starts; i++)); do
 done
 
 
+# A week of history on every channel kept, ending now.
+if [ -n "$week_full" ]; then
+    extras=()
+    [ -f "$E2E_TMP/watched" ] && mapfile -t extras <"$E2E_TMP/watched"
+    mkdir -p "$XDG_STATE_HOME/Velmon"
+    "$week_history" "$XDG_STATE_HOME/Velmon/history.bin" "${extras[@]}" >"$E2E_TMP/week.log" ||
+        { echo "tray_idle.sh: week_history failed: $(cat "$E2E_TMP/week.log")" >&2; exit 1; }
+fi
+
 # The idle run: Velmon and the peer side by side.
 "$stage/velmon" >"$E2E_TMP/velmon.log" 2>&1 &
 velmon=$!
@@ -178,6 +198,7 @@ history_window="closed"
 xdotool search --onlyvisible --name '^History$' >/dev/null 2>&1 && history_window="OPEN"
 echo "machine $machine, $settle s settled, CPU over $seconds s; main window $window, History $history_window"
 [ -n "$watched" ] && echo "watched by the user beside the twelve: $watched sensors (--watch-all), history kept for each"
+[ -n "$week_full" ] && echo "history file at start: $(cat "$E2E_TMP/week.log") (--week-full)"
 cpu_sorted=($(printf '%s\n' "${startup_cpu[@]}" | sort -n))
 echo "start-up to tray icon: median ${sorted[$((starts / 2))]} ms of ${starts} (${startup_ms[*]} ms)"
 echo "CPU time of that start-up: median ${cpu_sorted[$((starts / 2))]} ms (${startup_cpu[*]} ms)"

@@ -2,6 +2,7 @@
 // runs the tray window's startup and then the event loop.
 #include "AppEnvironment.h"
 #include "AppDialogs.h"
+#include "HeapBlocks.h"
 #include "HistoryKeeping.h"
 #include "HistoryRequest.h"
 #include "InstanceBeacon.h"
@@ -169,6 +170,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     if (const int status = handleArguments(argc, argv, options); status >= 0) return status;
     // The running Velmon writes the file; this start makes no display.
     if (options.exportHistory) return velmon::app::exportHistoryCommand(*options.exportHistory);
+    velmon::app::keepLargeBlocksApart();
 
     // Qt scales the whole panel and every dialog to the desktop's density
     // (Xft.dpi, the output scale); the layout stays in logical pixels, at

@@ -148,19 +148,18 @@ void ZeroPages::zero(std::size_t offset, std::size_t bytes) {
 
 History::History(std::vector<HistoryChannel> channels)
     : channels_(std::move(channels)), tiers_(channels_.size()),
-      stride_((kRingBytes + ZeroPages::pageSize() - 1) / ZeroPages::pageSize() * ZeroPages::pageSize()),
-      pages_(stride_ * channels_.size()) {
+      pages_(kRingBytes * channels_.size()) {
     ++revision_;
 }
 
 History::Rings History::rings(std::size_t c) const {
-    std::uint8_t* base = pages_.data() + c * stride_;
+    std::uint8_t* base = pages_.data() + c * kRingBytes;
     return {reinterpret_cast<std::uint16_t*>(base), base + kHourSlots * sizeof(std::uint16_t)};
 }
 
 void History::reset(std::size_t c) {
     tiers_[c] = Tier{};
-    pages_.zero(c * stride_, kRingBytes);
+    pages_.zero(c * kRingBytes, kRingBytes);
 }
 
 void History::clear() {

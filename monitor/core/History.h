@@ -9,9 +9,10 @@
 //   the open minute and the two tiers' times          =     24 bytes
 //   together 57,624 bytes (56.3 KiB) a channel.
 // The rings are pages that read as empty and take no RAM until history
-// reaches them: a fresh channel holds two pages, one with an hour's readings
-// every 5 s three (12 KiB), one with 7 days all of it, rounded up to whole
-// pages (60 KiB with 4 KiB pages).
+// reaches them: a fresh channel holds about two pages, one with an hour's
+// readings every 5 s about three (12 KiB), one with 7 days all of it. The
+// channels' rings lie end to end, so 7 days of 39 channels take 2.2 MB
+// (549 pages of 4 KiB), not a page more than they hold.
 // Values are kept as 16-bit integers in the channel's own steps (1 RPM,
 // 0.1 degree, 0.01 V), which every reading Velmon shows fits.
 #pragma once
@@ -174,7 +175,6 @@ private:
 
     std::vector<HistoryChannel> channels_;
     std::vector<Tier> tiers_;
-    std::size_t stride_ = 0;  // bytes from one channel's rings to the next: whole pages
     ZeroPages pages_;
     std::uint64_t revision_ = 0;
 };
