@@ -6,8 +6,7 @@
 #include "TrayArt.h"
 
 #include <platform/ModulePath.h>
-
-#include <dlfcn.h>
+#include <platform/SharedLibrary.h>
 
 #include <cstdio>
 
@@ -18,15 +17,15 @@ using Draw = bool (*)(int id, double ratio, QImage* out);
 
 Draw loadRenderer() {
     static const Draw draw = [] {
-        const std::string library = platform::joinPath(
+        static platform::SharedLibrary renderer(
+            "libvelmon-art.so",
             platform::directoryOf(platform::modulePathOf(reinterpret_cast<const void*>(&loadRenderer))),
-            "libvelmon-art.so");
-        void* handle = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
-        auto found = handle ? reinterpret_cast<Draw>(::dlsym(handle, "velmonArtRender")) : nullptr;
-        if (found == nullptr) {
-            const char* why = ::dlerror();
-            std::fprintf(stderr, "velmon: the pictures cannot be drawn: %s\n", why ? why : library.c_str());
-        }
+            platform::LibrarySearch::FolderOnly);
+        // Its pictures may be held until the end: it stays mapped.
+        renderer.keepLoaded();
+        const auto found = renderer.function<Draw>("velmonArtRender");
+        if (found == nullptr)
+            std::fprintf(stderr, "velmon: the pictures cannot be drawn: %s\n", renderer.error().c_str());
         return found;
     }();
     return draw;
