@@ -7,12 +7,8 @@ namespace velmon::art {
 
 // Written by velmon_tray_art_gen: premultiplied ARGB, row after row, in the
 // order of kTrayPictures.
-extern const std::uint32_t kTrayArt1x[4][32 * 32];
-extern const std::uint32_t kTrayArt2x[4][64 * 64];
-
-namespace {
-constexpr std::array kTrayPictures{Art::TrayNormal, Art::TrayAlert, Art::TrayOff, Art::TrayUnwatched};
-}  // namespace
+extern const std::uint32_t kTrayArt1x[kTrayPictures.size()][32 * 32];
+extern const std::uint32_t kTrayArt2x[kTrayPictures.size()][64 * 64];
 
 QImage readyTrayArt(Art id, qreal ratio) {
     // The program's icon (the windows' and the logo's) is the normal tray picture.

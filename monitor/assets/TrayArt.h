@@ -7,7 +7,12 @@
 
 #include <QImage>
 
+#include <array>
+
 namespace velmon::art {
+
+// The pictures carried ready-made, in the order the build writes them.
+inline constexpr std::array kTrayPictures{Art::TrayNormal, Art::TrayAlert, Art::TrayOff, Art::TrayUnwatched};
 
 // The ready-made picture at ratio 1 or 2 (then with that device pixel ratio),
 // sharing the carried pixels; a null image for any other picture or ratio.

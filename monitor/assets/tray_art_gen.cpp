@@ -1,6 +1,7 @@
 // Writes the tray's pictures, drawn from their SVG, as a C++ source of
 // pixels: velmon_tray_art_gen OUT.cpp
 #include "Art.h"
+#include "TrayArt.h"
 
 #include <QGuiApplication>
 
@@ -19,14 +20,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     using velmon::art::Art;
-    const Art pictures[] = {Art::TrayNormal, Art::TrayAlert, Art::TrayOff, Art::TrayUnwatched};
+    using velmon::art::kTrayPictures;
     std::fprintf(out, "// Made by velmon_tray_art_gen from tray.svg; not to be edited.\n#include <cstdint>\n\n"
                       "namespace velmon::art {\n");
     for (const int scale : {1, 2}) {
         const int side = 32 * scale;
-        std::fprintf(out, "extern const std::uint32_t kTrayArt%dx[4][%d * %d];\n", scale, side, side);
-        std::fprintf(out, "const std::uint32_t kTrayArt%dx[4][%d * %d] = {\n", scale, side, side);
-        for (const Art id : pictures) {
+        const auto count = static_cast<int>(kTrayPictures.size());
+        std::fprintf(out, "extern const std::uint32_t kTrayArt%dx[%d][%d * %d];\n", scale, count, side, side);
+        std::fprintf(out, "const std::uint32_t kTrayArt%dx[%d][%d * %d] = {\n", scale, count, side, side);
+        for (const Art id : kTrayPictures) {
             const QImage img = velmon::art::image(id, scale)
                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             if (img.width() != side || img.height() != side) {
