@@ -10,10 +10,14 @@
 
 #include <array>
 #include <cstddef>
-
-#include "Ports.h"
+#include <cstdint>
 
 namespace velmon {
+
+// The channels in the order the monitor visits them; each has its row below.
+enum class SensorChannel : int {
+    CpuFan, PowerFan, ChassisFan, CpuTemp, MbTemp, In0, In1, In2, In3, In4, In5, In6
+};
 
 // An int index as an index into a std::array.
 constexpr std::size_t slot(int i) { return static_cast<std::size_t>(i); }
@@ -22,10 +26,6 @@ constexpr std::size_t slot(SensorChannel c) { return static_cast<std::size_t>(c)
 
 enum class ChannelKind { Fan = 0, Temperature = 1, Voltage = 2 };
 inline constexpr int kChannelKinds = 3;
-
-inline constexpr int kFanCount = 3;
-inline constexpr int kTempCount = 2;
-inline constexpr int kVoltCount = 7;
 
 struct ChannelInfo {
     SensorChannel channel;
@@ -57,7 +57,7 @@ namespace catalog_rows {
 using K = ChannelKind;
 using S = SensorChannel;
 
-inline constexpr std::array<ChannelInfo, kChannelCount> kRows{{
+inline constexpr auto kRows = std::to_array<ChannelInfo>({
     {S::CpuFan, K::Fan, 0, "CPU Fan", "CPU:", "CPU", "CPU Fan ", "CPU Fan", "cpu_fan", "cpu-fan", "cpu_fan", "cpu",
      "CPUFan", nullptr, "CPUInst", true,
      "GetFanCPURPM", 2800, 0, 0},
@@ -94,9 +94,11 @@ inline constexpr std::array<ChannelInfo, kChannelCount> kRows{{
     {S::In6, K::Voltage, 6, "-5V", "-5V:", "-5V", "", "-5V", "in6", "in6", "in6", "-5v", "VolDn6", "VolUp6", nullptr,
      true,
      "GetVoltIN6", -5.7F, -4.3F, -7},
-}};
+});
 }  // namespace catalog_rows
 
+inline constexpr int kChannelCount = static_cast<int>(catalog_rows::kRows.size());
+inline constexpr std::int32_t kAllChannels = (1 << kChannelCount) - 1;
 inline constexpr const std::array<ChannelInfo, kChannelCount>& kChannelCatalog = catalog_rows::kRows;
 
 constexpr const ChannelInfo& channelInfo(SensorChannel channel) {
@@ -123,6 +125,9 @@ inline constexpr std::array<KindRange, kChannelKinds> kKinds = kindRanges();
 
 // How many channels a kind has.
 constexpr int countOf(ChannelKind kind) { return catalog_rows::kKinds[slot(static_cast<int>(kind))].count; }
+inline constexpr int kFanCount = countOf(ChannelKind::Fan);
+inline constexpr int kTempCount = countOf(ChannelKind::Temperature);
+inline constexpr int kVoltCount = countOf(ChannelKind::Voltage);
 
 // The channel of a kind with that index (fan 1: the power fan). An index
 // outside the kind gives one past the last channel, which nothing holds.
@@ -150,17 +155,17 @@ inline constexpr std::array<bool, kChannelCount> kEveryChannel = [] {
 // The channel named by an int in SensorChannel order.
 constexpr SensorChannel channelAt(int c) { return static_cast<SensorChannel>(c); }
 
-// The catalogue is the order: row c is channel c, and each kind's indices
-// count up from 0 in that order.
+// The catalogue is the order: row c is channel c, each kind's indices count
+// up from 0 in that order, and a kind's rows stand together.
 consteval bool catalogueInOrder() {
     std::array<int, kChannelKinds> next{};
     for (int c = 0; c < kChannelCount; ++c) {
         const ChannelInfo& i = kChannelCatalog[slot(c)];
         if (static_cast<int>(i.channel) != c) return false;
         if (i.index != next[slot(static_cast<int>(i.kind))]++) return false;
+        if (channelOf(i.kind, i.index) != i.channel) return false;
     }
-    return next[0] == kFanCount && next[1] == kTempCount && next[2] == kVoltCount &&
-           channelOf(ChannelKind::Voltage, 6) == SensorChannel::In6;
+    return true;
 }
 static_assert(catalogueInOrder());
 

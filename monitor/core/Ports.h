@@ -13,18 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "ChannelCatalog.h"
+
 namespace velmon {
 
 class ExtraChannels;
 struct ExtraThreshold;
 
 // ---- Sensor library and CPU data library ----------------------------------
-
-enum class SensorChannel : int {
-    CpuFan, PowerFan, ChassisFan, CpuTemp, MbTemp, In0, In1, In2, In3, In4, In5, In6
-};
-inline constexpr int kChannelCount = 12;
-inline constexpr std::int32_t kAllChannels = (1 << kChannelCount) - 1;
 
 // The 80-byte string buffer that crosses the library boundary.
 inline constexpr std::size_t kTextBuffer = 80;

@@ -5,8 +5,23 @@
 namespace velmon::window {
 namespace {
 
-// The caption (Label6 … Label12) of each voltage input.
-constexpr std::array<int, 7> kVoltCaption{6, 7, 8, 9, 11, 12, 10};
+// The number of each channel's caption (Label1 … Label12); a channel past
+// those twelve takes the number after its place.
+constexpr std::array<int, 12> kCaptionNumbers{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 10};
+constexpr int captionNumber(SensorChannel channel) {
+    const auto c = slot(channel);
+    return c < kCaptionNumbers.size() ? kCaptionNumbers[c] : static_cast<int>(c) + 1;
+}
+
+// A frame's rows stand one pitch apart from its first top.
+struct FrameRows {
+    int firstTop, pitch;
+};
+constexpr std::array<FrameRows, kChannelKinds> kFrameRows{{{20, 23}, {24, 25}, {26, 26}}};
+constexpr int rowTop(ChannelKind kind, int row) {
+    const FrameRows& f = kFrameRows[slot(static_cast<int>(kind))];
+    return f.firstTop + f.pitch * row;
+}
 
 }  // namespace
 
@@ -31,51 +46,53 @@ SummaryPage::SummaryPage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
         v->move(valueLeft, top);
         return v;
     };
-    // Each row in the order it is built: its frame (3: the panel itself), the
-    // number of its caption label and its top.
-    using S = SensorChannel;
-    static constexpr struct {
-        S channel;
-        int frame, number, top;
-    } kRows[] = {{S::CpuFan, 0, 1, 20}, {S::PowerFan, 0, 2, 43},  {S::ChassisFan, 0, 3, 66}, {S::CpuTemp, 1, 4, 24},
-                 {S::MbTemp, 1, 5, 49}, {S::In0, 2, 6, 26},       {S::In2, 2, 8, 52},        {S::In3, 2, 9, 78},
-                 {S::In4, 2, 11, 104},  {S::In5, 2, 12, 130},     {S::In6, 2, 10, 156},
-                 // Input 1 has its row outside the frame, never shown.
-                 {S::In1, 3, 7, 300}};
-    const std::array<QWidget*, 4> frames{fra, frt, frv, panel};
-    for (const auto& r : kRows) {
-        const ChannelInfo& info = channelInfo(r.channel);
+    // Each row in the order it is built: the rows a page shows in channel
+    // order in their kind's frame, then input 1's, outside the frame, never shown.
+    const std::array<QWidget*, kChannelKinds> frames{fra, frt, frv};
+    std::array<int, kChannelKinds> rowsOfKind{};
+    auto build = [&](const ChannelInfo& info) {
         const auto i = slot(info.index);
-        QWidget* frame = frames[slot(r.frame)];
+        const auto k = slot(static_cast<int>(info.kind));
+        QWidget* frame = info.shown ? frames[k] : panel;
+        const int top = info.shown ? rowTop(info.kind, rowsOfKind[k]++) : 300;
+        const int number = captionNumber(info.channel);
         TextLabel* value = nullptr;
         switch (info.kind) {
-        case ChannelKind::Fan: value = fan_[i] = row(frame, r.number, info.summary, r.top, 103, "3500"); break;
-        case ChannelKind::Temperature: value = temp_[i] = row(frame, r.number, info.summary, r.top, 103, "60"); break;
-        case ChannelKind::Voltage: value = volt_[i] = row(frame, r.number, info.summary, r.top, 96, "2.8"); break;
+        case ChannelKind::Fan: value = fan_[i] = row(frame, number, info.summary, top, 103, "3500"); break;
+        case ChannelKind::Temperature: value = temp_[i] = row(frame, number, info.summary, top, 103, "60"); break;
+        case ChannelKind::Voltage:
+            value = volt_[i] = row(frame, number, info.summary, top, 96, "2.8");
+            if (info.shown) voltRows_.push_back({number, value});
+            break;
         }
-        rows_.push_back({r.channel, caption_[slot(r.number)], value});
-    }
+        rows_.push_back({info.channel, caption_[slot(number)], value});
+    };
+    for (const ChannelInfo& info : kChannelCatalog)
+        if (info.shown) build(info);
+    for (const ChannelInfo& info : kChannelCatalog)
+        if (!info.shown) build(info);
     noFan_ = new TextLabel(fra, 0xff00ffff, true, QStringLiteral("None on this machine"));
     noFan_->setBox(QRect(0, 43, 177, 13));
     noFan_->hide();
     noVolt_ = new TextLabel(frv, 0xff00ffff, true, QStringLiteral("None on this machine"));
     noVolt_->setBox(QRect(0, 90, 177, 13));
     noVolt_->hide();
-    caption_[7]->hide();
-    volt_[1]->hide();
+    for (const ChannelRow& r : rows_) {
+        if (!channelInfo(r.channel).shown) {
+            r.caption->hide();
+            r.value->hide();
+        }
+    }
     fanRows_ = {{{1, fan_[0]}, {2, fan_[1]}, {3, fan_[2]}}};
-    voltRows_ = {{{6, volt_[0]}, {8, volt_[2]}, {9, volt_[3]}, {11, volt_[4]}, {12, volt_[5]}, {10, volt_[6]}}};
-    for (std::size_t f = 0; f < 3; ++f) marks_[f] = std::make_unique<AlarmRowMark>(fra, fan_[f], 14);
-    for (std::size_t g = 0; g < 2; ++g) marks_[slot(tempChannel(static_cast<int>(g)))] = std::make_unique<AlarmRowMark>(frt, temp_[g], 14);
-    for (std::size_t i = 0; i < 7; ++i)
-        marks_[slot(voltChannel(static_cast<int>(i)))] = std::make_unique<AlarmRowMark>(i == 1 ? static_cast<QWidget*>(panel) : frv, volt_[i], 14);
+    for (const ChannelRow& r : rows_)
+        marks_[slot(r.channel)] = std::make_unique<AlarmRowMark>(r.value->parentWidget(), r.value, 14);
 
     for (int f = 0; f < 3; ++f) {
         controls.add(Ctl::FanSummaryValue, f, fan_[static_cast<std::size_t>(f)]);
         controls.add(Ctl::FanSummaryCaption, f, caption_[static_cast<std::size_t>(f + 1)]);
     }
     for (int g = 0; g < 2; ++g) controls.add(Ctl::TempSummaryValue, g, temp_[static_cast<std::size_t>(g)]);
-    for (int i = 0; i < 7; ++i) controls.add(Ctl::VoltSummaryValue, i, volt_[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kVoltCount; ++i) controls.add(Ctl::VoltSummaryValue, i, volt_[static_cast<std::size_t>(i)]);
 }
 
 std::optional<SensorChannel> SummaryPage::rowAt(QPoint pos) const {
@@ -113,18 +130,20 @@ void SummaryPage::showPresence(const ChannelPresence& presence) {
         temp_[g]->setToolTip(QString::fromLatin1(kNoTemperatureSensorTips[g]));
     }
     bool anyShownRail = false;
-    for (std::size_t i = 0; i < 7; ++i) {
-        if (presence.volt(static_cast<int>(i))) {
-            anyShownRail = anyShownRail || i != 1;
-            if (i != 1) {
-                volt_[i]->show();
-                caption_[static_cast<std::size_t>(kVoltCaption[i])]->show();
+    for (int i = 0; i < kVoltCount; ++i) {
+        const ChannelInfo& info = channelInfo(voltChannel(i));
+        TextLabel* caption = caption_[slot(captionNumber(info.channel))];
+        if (presence.volt(i)) {
+            anyShownRail = anyShownRail || info.shown;
+            if (info.shown) {
+                volt_[slot(i)]->show();
+                caption->show();
             }
             continue;
         }
         // The page lists only the rails the machine has.
-        volt_[i]->hide();
-        if (i != 1) caption_[static_cast<std::size_t>(kVoltCaption[i])]->hide();
+        volt_[slot(i)]->hide();
+        if (info.shown) caption->hide();
     }
     noVolt_->setVisible(!anyShownRail);
     for (Row& r : voltRows_) r.shown = !caption_[static_cast<std::size_t>(r.caption)]->isHidden();
@@ -132,17 +151,17 @@ void SummaryPage::showPresence(const ChannelPresence& presence) {
 }
 
 void SummaryPage::closeUp() {
-    auto place = [this](auto& rows, const auto& tops) {
-        std::size_t k = 0;
+    auto place = [this](auto& rows, ChannelKind kind) {
+        int k = 0;
         for (Row& r : rows) {
             if (!r.shown) continue;
-            caption_[static_cast<std::size_t>(r.caption)]->move(28, tops[k]);
-            r.value->move(r.value->x(), tops[k]);
-            ++k;
+            const int top = rowTop(kind, k++);
+            caption_[static_cast<std::size_t>(r.caption)]->move(28, top);
+            r.value->move(r.value->x(), top);
         }
     };
-    place(fanRows_, std::array<int, 3>{20, 43, 66});
-    place(voltRows_, std::array<int, 6>{26, 52, 78, 104, 130, 156});
+    place(fanRows_, ChannelKind::Fan);
+    place(voltRows_, ChannelKind::Voltage);
     for (const auto& m : marks_) m->follow();
 }
 
@@ -157,7 +176,7 @@ bool SummaryPage::alarmMarkOn(SensorChannel channel) const {
 }
 
 QWidget* SummaryPage::caption(int row) const {
-    return row >= 1 && row <= 12 ? caption_[static_cast<std::size_t>(row)] : nullptr;
+    return row >= 1 && static_cast<std::size_t>(row) < caption_.size() ? caption_[static_cast<std::size_t>(row)] : nullptr;
 }
 
 }  // namespace velmon::window

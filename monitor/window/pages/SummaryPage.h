@@ -32,7 +32,7 @@ public:
     // The channel of the shown row at pos (in the panel), if any.
     [[nodiscard]] std::optional<SensorChannel> rowAt(QPoint pos) const;
 
-    [[nodiscard]] QWidget* caption(int row) const;  // Label1 … Label12 by number
+    [[nodiscard]] QWidget* caption(int row) const;  // Label1 … by number
     [[nodiscard]] QWidget* noFanNote() const { return noFan_; }
     [[nodiscard]] QWidget* noVoltNote() const { return noVolt_; }
 
@@ -54,12 +54,12 @@ private:
     PictureBox* panel_;
     std::vector<ChannelRow> rows_;
     std::array<Row, 3> fanRows_{};
-    std::array<Row, 6> voltRows_{};
+    std::vector<Row> voltRows_;
     std::array<std::unique_ptr<AlarmRowMark>, kChannelCount> marks_{};
     std::array<TextLabel*, 3> fan_{};
     std::array<TextLabel*, 2> temp_{};
-    std::array<TextLabel*, 7> volt_{};
-    std::array<TextLabel*, 13> caption_{};  // Label1 … Label12 at their numbers
+    std::array<TextLabel*, kVoltCount> volt_{};
+    std::array<TextLabel*, kChannelCount + 1> caption_{};  // Label1 … at their numbers
     TextLabel* noFan_ = nullptr;
     TextLabel* noVolt_ = nullptr;
 };

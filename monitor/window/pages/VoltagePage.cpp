@@ -11,36 +11,34 @@ namespace velmon::window {
 namespace {
 
 struct Input {
-    const char* bar;
-    const char* adjustUp;
-    const char* adjustDn;
-    const char* up;
-    const char* value;
-    const char* dn;
+    QString bar, adjustUp, adjustDn, up, value, dn;
 };
 
-const std::array<Input, 7> kInputs{{
-    {"VCORE", "Adjust VCORE Upper Warning Threshold", "Adjust VCORE Lower Warning Threshold",
-     "VCORE Upper Warning Threshold", "Current VCORE Value", "VCORE Lower Warning Threshold"},
-    {"VCORE", "Adjust VCORE Upper Warnning Value", "Adjust VCORE Lower Warnning Value",
-     "VCORE Upper Warnning Value", "VCORE Value", "VCORE Lower Warnning Value"},
-    {"+3.3V", "Adjust 3.3V Upper Warning Threshold", "Adjust 3.3V Lower Warning Threshold",
-     "3.3V Upper Warning Threshold", "Current 3.3V Value", "3.3V Lower Warning Threshold"},
-    {"+5V", "Adjust 5V Upper Warning Threshold", "Adjust 5V Lower Warning Threshold",
-     "5V Upper Warning Threshold", "Current 5V Value", "5V Lower Warning Threshold"},
-    {"+12V", "Adjust 12V Upper Warning Threshold", "Adjust 12V Lower Warning Threshold",
-     "12V Upper Warning Threshold", "Current 12V Value", "12V Lower Warning Threshold"},
-    {"-12V", "Adjust -12V Upper Warning Threshold", "Adjust -12V Lower Warning Threshold",
-     "-12V Upper Warning Threshold", "Current -12V Value", "-12V Lower Warning Threshold"},
-    {"-5V", "Adjust -5V Upper Warning Threshold", "Adjust -5V Lower Warning Threshold",
-     "-5V Upper Warning Threshold", "Current -5V Value", "-5V Lower Warning Threshold"},
-}};
+// An input's tooltips follow its caption without a plus sign ("3.3V");
+// input 1, whose bar is never shown, has texts of its own.
+Input inputTexts(int input) {
+    const SensorChannel channel = voltChannel(input);
+    const QString bar = QString::fromLatin1(channelInfo(channel).page);
+    if (channel == SensorChannel::In1)
+        return {bar, QStringLiteral("Adjust VCORE Upper Warnning Value"), QStringLiteral("Adjust VCORE Lower Warnning Value"),
+                QStringLiteral("VCORE Upper Warnning Value"), QStringLiteral("VCORE Value"),
+                QStringLiteral("VCORE Lower Warnning Value")};
+    const QString name = bar.startsWith(u'+') ? bar.mid(1) : bar;
+    return {bar,
+            QStringLiteral("Adjust %1 Upper Warning Threshold").arg(name),
+            QStringLiteral("Adjust %1 Lower Warning Threshold").arg(name),
+            QStringLiteral("%1 Upper Warning Threshold").arg(name),
+            QStringLiteral("Current %1 Value").arg(name),
+            QStringLiteral("%1 Lower Warning Threshold").arg(name)};
+}
 
+// The bars a page shows stand side by side in input order from the left.
+constexpr int kBarPitch = 74;
+constexpr int barLeft(int place) { return 6 + kBarPitch * place; }
 
 }  // namespace
 
 VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& controls) {
-    static const std::array<int, 7> lefts{6, -70, 80, 154, 228, 302, 376};
     static const std::array<int, 5> scaleTops{139, 104, 69, 33, -1};  // lbl0 … lbl4
     auto released = [&hooks](Qt::MouseButton, QPointF) {
         if (hooks.events) hooks.events->voltagePageReleased();
@@ -50,16 +48,19 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
     title_->move(4, -1);
     title_->setToolTip(QStringLiteral("Voltage Status"));
     title_->onRelease = released;
-    for (std::size_t i = 0; i < 7; ++i) {
+    int place = 0;
+    for (std::size_t i = 0; i < bars_.size(); ++i) {
         const int input = static_cast<int>(i);
-        const Input& c = kInputs[i];
+        const Input c = inputTexts(input);
         auto* bar = artBox(panel, art::voltageBar(input));
-        bar->move(lefts[i], 31);
-        if (i == 1) {
+        if (channelInfo(voltChannel(input)).shown) {
+            bar->move(barLeft(place++), 31);
+        } else {
+            bar->move(-70, 31);
             bar->resize(65, 213);
             bar->hide();
         }
-        bar->setToolTip(QString::fromLatin1(c.bar));
+        bar->setToolTip(c.bar);
         // Merely passing over a bar re-evaluates its channel.
         bar->setMouseTracking(true);
         bar->onMove = [&hooks, input](Qt::MouseButton, QPointF pos) {
@@ -79,16 +80,16 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
         }
         up_[i] = new TextLabel(bar, paint::kRed, true);
         up_[i]->setBox(QRect(41, 165, 21, 13));
-        up_[i]->setToolTip(QString::fromLatin1(c.up));
+        up_[i]->setToolTip(c.up);
         reading_[i] = new TextLabel(bar, paint::kYellow, true);
         reading_[i]->setBox(QRect(41, 182, 21, 13));
         // A reading in two or three decimals stays on the field.
         reading_[i]->setFineField(24);
         reading_[i]->setShortForm(QString::fromLatin1(kNoReading), QStringLiteral("\u2014"));
-        reading_[i]->setToolTip(QString::fromLatin1(c.value));
+        reading_[i]->setToolTip(c.value);
         dn_[i] = new TextLabel(bar, paint::kRed, true);
         dn_[i]->setBox(QRect(41, 199, 21, 13));
-        dn_[i]->setToolTip(QString::fromLatin1(c.dn));
+        dn_[i]->setToolTip(c.dn);
         // The dark fields of the bar art are 24 pixels wide inside.
         for (TextLabel* l : {up_[i], reading_[i], dn_[i]}) l->setFieldWidth(24);
 
@@ -96,7 +97,7 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
             auto* marker = artBox(bar, art::Art::Marker);
             marker->setAttribute(Qt::WA_TranslucentBackground);
             marker->move(13, 0);
-            marker->setToolTip(QString::fromLatin1(upper ? c.adjustUp : c.adjustDn));
+            marker->setToolTip(upper ? c.adjustUp : c.adjustDn);
             marker->onPress = [&hooks, input, upper](Qt::MouseButton, QPointF pos) {
                 if (hooks.events) hooks.events->voltageMarkerPressed(input, upper, pos.y());
                 hooks.beginRoutedDrag();
@@ -121,7 +122,7 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
 void VoltagePage::placeForDensity() {
     // Four pixels wider than at 96 dpi, so the texts stay centred on the
     // fields of the artwork, which do not move.
-    for (std::size_t i = 0; i < 7; ++i) {
+    for (std::size_t i = 0; i < bars_.size(); ++i) {
         up_[i]->setBox(QRect(39, 164, 25, 13));
         reading_[i]->setBox(QRect(39, 181, 25, 13));
         dn_[i]->setBox(QRect(39, 198, 25, 13));
@@ -132,24 +133,25 @@ void VoltagePage::placeForDensity() {
 
 void VoltagePage::showPresence(const ChannelPresence& presence) {
     // The bars of the inputs the machine has stand first, in their order.
-    static const std::array<int, 6> shownLefts{6, 80, 154, 228, 302, 376};
-    std::size_t slot = 0;
+    int place = 0;
     for (bool present : {true, false}) {
-        for (int i : {0, 2, 3, 4, 5, 6}) {
-            if (presence.volt(i) == present) bars_[static_cast<std::size_t>(i)]->move(shownLefts[slot++], 31);
+        for (int i = 0; i < kVoltCount; ++i) {
+            if (channelInfo(voltChannel(i)).shown && presence.volt(i) == present)
+                bars_[static_cast<std::size_t>(i)]->move(barLeft(place++), 31);
         }
     }
-    for (std::size_t i = 0; i < 7; ++i) {
+    for (std::size_t i = 0; i < bars_.size(); ++i) {
         if (presence.volt(static_cast<int>(i))) {
-            // Input 1 has no bar on the page; the others come back as built.
-            if (i == 1) continue;
+            // An input no page shows (input 1) keeps its bar hidden; the others come back as built.
+            if (!channelInfo(voltChannel(static_cast<int>(i))).shown) continue;
             upMarkers_[i]->show();
             dnMarkers_[i]->show();
             for (TextLabel* l : scale_[i]) l->show();
             up_[i]->show();
             dn_[i]->show();
-            reading_[i]->setToolTip(QString::fromLatin1(kInputs[i].value));
-            bars_[i]->setToolTip(QString::fromLatin1(kInputs[i].bar));
+            const Input c = inputTexts(static_cast<int>(i));
+            reading_[i]->setToolTip(c.value);
+            bars_[i]->setToolTip(c.bar);
             continue;
         }
         bars_[i]->draw(&paint::drawUnmeasuredVoltageBar);
@@ -171,7 +173,7 @@ void VoltagePage::showPresence(const ChannelPresence& presence) {
 
 void VoltagePage::draw(int input, int base, float upper, float lower, float value) {
     const auto i = static_cast<std::size_t>(input);
-    if (i >= 7) return;
+    if (i >= bars_.size()) return;
     for (std::size_t k = 0; k < 5; ++k) scale_[i][k]->setLabelText(QString::number(base + static_cast<int>(k)));
     up_[i]->setLabelText(q(voltText(upper)));
     drawn_[i] = {base, upper, lower};
@@ -185,7 +187,7 @@ void VoltagePage::draw(int input, int base, float upper, float lower, float valu
 
 void VoltagePage::drawLost(int input) {
     const auto i = static_cast<std::size_t>(input);
-    if (i >= 7) return;
+    if (i >= bars_.size()) return;
     const Drawn d = drawn_[i];
     bars_[i]->draw([d](QImage& image) {
         paint::drawVoltageBar(image, d.base, d.upper, d.lower, std::numeric_limits<float>::quiet_NaN());
@@ -193,17 +195,17 @@ void VoltagePage::drawLost(int input) {
 }
 
 void VoltagePage::setAlarmMark(int input, bool on) {
-    if (input >= 0 && input < 7) marks_[static_cast<std::size_t>(input)]->setVisible(on);
+    if (input >= 0 && input < kVoltCount) marks_[static_cast<std::size_t>(input)]->setVisible(on);
 }
 
 QWidget* VoltagePage::alarmMark(int input) const {
-    return input >= 0 && input < 7 ? marks_[static_cast<std::size_t>(input)] : nullptr;
+    return input >= 0 && input < kVoltCount ? marks_[static_cast<std::size_t>(input)] : nullptr;
 }
 
 QWidget* VoltagePage::scaleLabel(int input, int k) const {
     const auto i = static_cast<std::size_t>(input);
     const auto j = static_cast<std::size_t>(k);
-    return i < 7 && j < 5 ? scale_[i][j] : nullptr;
+    return i < scale_.size() && j < 5 ? scale_[i][j] : nullptr;
 }
 
 }  // namespace velmon::window

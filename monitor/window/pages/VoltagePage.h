@@ -34,15 +34,15 @@ public:
 
 private:
     PictureBox* title_ = nullptr;
-    std::array<PictureBox*, 7> bars_{}, upMarkers_{}, dnMarkers_{};
-    std::array<TextLabel*, 7> reading_{}, up_{}, dn_{};
-    std::array<std::array<TextLabel*, 5>, 7> scale_{};
-    std::array<AlarmFrame*, 7> marks_{};
+    std::array<PictureBox*, kVoltCount> bars_{}, upMarkers_{}, dnMarkers_{};
+    std::array<TextLabel*, kVoltCount> reading_{}, up_{}, dn_{};
+    std::array<std::array<TextLabel*, 5>, kVoltCount> scale_{};
+    std::array<AlarmFrame*, kVoltCount> marks_{};
     struct Drawn {
         int base = 0;
         float upper = 0, lower = 0;
     };
-    std::array<Drawn, 7> drawn_{};
+    std::array<Drawn, kVoltCount> drawn_{};
 };
 
 }  // namespace velmon::window
