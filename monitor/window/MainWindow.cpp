@@ -51,11 +51,11 @@ MainWindow::MainWindow(WindowMover* mover)
     // The notches show the desktop where a compositor blends rather than cuts.
     setAttribute(Qt::WA_TranslucentBackground);
     buildFrame();
-    fanPage_ = std::make_unique<FanPage>(pages_[0], hooks_, controls_);
-    temperaturePage_ = std::make_unique<TemperaturePage>(pages_[1], hooks_, controls_);
-    voltagePage_ = std::make_unique<VoltagePage>(pages_[2], hooks_, controls_);
-    summaryPage_ = std::make_unique<SummaryPage>(pages_[3], hooks_, controls_);
-    sensorsPage_ = std::make_unique<SensorsPage>(this, hooks_, controls_);
+    fanPage_ = addPage<FanPage>(pages_[0], hooks_, controls_);
+    temperaturePage_ = addPage<TemperaturePage>(pages_[1], hooks_, controls_);
+    voltagePage_ = addPage<VoltagePage>(pages_[2], hooks_, controls_);
+    summaryPage_ = addPage<SummaryPage>(pages_[3], hooks_, controls_);
+    sensorsPage_ = addPage<SensorsPage>(this, hooks_, controls_);
     pages_[0]->show();
     for (int p = 1; p < 4; ++p) pages_[p]->hide();
     showActivePage(0);
@@ -67,25 +67,18 @@ void MainWindow::layOut(const std::array<int, 3>& fanConfiguration, double dpiFa
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().topLeft() + centredTopLeft(screen->geometry().size(), dpiFactor_));
     const bool dense = dpiFactor_ != 1.0;
-    if (dense) {
-        fanPage_->placeForDensity();
-        temperaturePage_->placeForDensity();
-        voltagePage_->placeForDensity();
-    }
-    fanPage_->layOut(fanConfiguration, dense);
-    summaryPage_->layOut(fanConfiguration);
+    if (dense)
+        for (const auto& page : pageList_) page->placeForDensity();
+    for (const auto& page : pageList_) page->layOut(fanConfiguration, dense);
 }
 
 void MainWindow::showPresence(const ChannelPresence& presence) {
-    temperaturePage_->showPresence(presence);
-    voltagePage_->showPresence(presence);
-    summaryPage_->showPresence(presence);
+    for (const auto& page : pageList_) page->showPresence(presence);
 }
 
 void MainWindow::showChannels(const std::array<int, 3>& fanConfiguration,
                               const std::array<bool, kChannelCount>& present) {
-    fanPage_->layOut(fanConfiguration, dpiFactor_ != 1.0);
-    summaryPage_->layOut(fanConfiguration);
+    for (const auto& page : pageList_) page->layOut(fanConfiguration, dpiFactor_ != 1.0);
     showPresence(ChannelPresence{present});
 }
 
@@ -189,11 +182,14 @@ void MainWindow::setText(ControlRef c, const std::string& text) {
 }
 
 void MainWindow::setVisible(ControlRef c, bool visible) {
-    if (QWidget* w = control(c)) w->setVisible(visible);
+    QWidget* w = control(c);
+    if (!w) return;
+    w->setVisible(visible);
     if (c.ctl != Ctl::PagePanel || !visible) return;
-    // The Sensors page and the four others take turns.
-    if (c.index != 4) sensorsPage_->panel()->hide();
-    else for (PictureBox* p : pages_) p->hide();
+    // The pages take turns.
+    controls_.forEach(Ctl::PagePanel, [&c](int index, QWidget* page) {
+        if (index != c.index) page->hide();
+    });
     showActivePage(c.index);
 }
 
@@ -226,28 +222,20 @@ void MainWindow::drawVoltageBar(int input, int base, float upper, float lower, f
 }
 
 void MainWindow::setAlarmMark(SensorChannel channel, bool on) {
-    const int c = static_cast<int>(channel);
-    if (kindOf(channel) == ChannelKind::Fan) fanPage_->setAlarmMark(c, on);
-    else if (kindOf(channel) == ChannelKind::Temperature) temperaturePage_->setAlarmMark(indexOf(channel), on);
-    else voltagePage_->setAlarmMark(indexOf(channel), on);
-    summaryPage_->setAlarmMark(channel, on);
+    for (const auto& page : pageList_) page->setAlarmMark(channel, on);
 }
 
 void MainWindow::setFanScale(int fan, int fullScale) { fanPage_->setScale(fan, fullScale); }
 void MainWindow::setTemperatureStep(int gauge, int degreesPerStep) { temperaturePage_->setStep(gauge, degreesPerStep); }
 
 void MainWindow::showLost(SensorChannel channel) {
-    const int c = static_cast<int>(channel);
-    if (kindOf(channel) == ChannelKind::Fan) fanPage_->drawLost(c);
-    else if (kindOf(channel) == ChannelKind::Temperature) temperaturePage_->drawLost(indexOf(channel));
-    else voltagePage_->drawLost(indexOf(channel));
+    for (const auto& page : pageList_) page->showLost(channel);
 }
 
 QWidget* MainWindow::alarmMark(SensorChannel channel) const {
-    const int c = static_cast<int>(channel);
-    if (kindOf(channel) == ChannelKind::Fan) return fanPage_->alarmMark(c);
-    if (kindOf(channel) == ChannelKind::Temperature) return temperaturePage_->alarmMark(indexOf(channel));
-    return voltagePage_->alarmMark(indexOf(channel));
+    for (const auto& page : pageList_)
+        if (QWidget* mark = page->alarmMark(channel)) return mark;
+    return nullptr;
 }
 
 bool MainWindow::summaryAlarmMarkOn(SensorChannel channel) const { return summaryPage_->alarmMarkOn(channel); }

@@ -30,6 +30,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmon::window {
 
@@ -203,11 +205,21 @@ private:
     QLabel* activeButton_ = nullptr;
     int activePage_ = 0;
 
-    std::unique_ptr<FanPage> fanPage_;
-    std::unique_ptr<TemperaturePage> temperaturePage_;
-    std::unique_ptr<VoltagePage> voltagePage_;
-    std::unique_ptr<SummaryPage> summaryPage_;
-    std::unique_ptr<SensorsPage> sensorsPage_;
+    // Every page, in the order the window tells them things; the pages the
+    // window also speaks to one by one are named below.
+    std::vector<std::unique_ptr<WindowPage>> pageList_;
+    template <typename P, typename... Args>
+    P* addPage(Args&&... args) {
+        auto page = std::make_unique<P>(std::forward<Args>(args)...);
+        P* named = page.get();
+        pageList_.push_back(std::move(page));
+        return named;
+    }
+    FanPage* fanPage_ = nullptr;
+    TemperaturePage* temperaturePage_ = nullptr;
+    VoltagePage* voltagePage_ = nullptr;
+    SummaryPage* summaryPage_ = nullptr;
+    SensorsPage* sensorsPage_ = nullptr;
 };
 
 }  // namespace velmon::window

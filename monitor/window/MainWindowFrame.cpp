@@ -90,12 +90,14 @@ void MainWindow::releaseArt() {
 }
 
 void MainWindow::showActivePage(int page) {
-    if (page < 0 || page > 4) return;
+    if (page < 0 || !controls_.find({Ctl::PagePanel, page})) return;
     activePage_ = page;
-    // The Sensors page has its oval held down in place of a page key.
-    sensorsPage_->setActive(page == 4);
-    activeButton_->setVisible(page < 4);
-    if (page == 4) return;
+    // The Sensors page has its oval held down in place of a page key; a page
+    // without a key of its own holds none down.
+    sensorsPage_->setActive(page == static_cast<int>(Page::Sensors));
+    const bool keyed = page < static_cast<int>(pageButtons_.size());
+    activeButton_->setVisible(keyed);
+    if (!keyed) return;
     // A hidden window draws its button when it is shown.
     if (art_ || QWidget::isVisible()) {
         const qreal ratio = devicePixelRatioF();

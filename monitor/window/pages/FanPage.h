@@ -15,15 +15,15 @@
 
 namespace velmon::window {
 
-class FanPage {
+class FanPage : public WindowPage {
 public:
     FanPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls);
 
     // Dials side by side for the fitted fans (0 = not fitted); the others and
     // what belongs to them stay hidden. Without a fan the page says so.
-    void layOut(const std::array<int, 3>& fanConfiguration, bool dense);
+    void layOut(const std::array<int, 3>& fanConfiguration, bool dense) override;
     // Controls placed in device-independent units keep their pixel positions.
-    void placeForDensity();
+    void placeForDensity() override;
 
     void setChecked(int fan, bool checked);
     // The RPM at the dial's end for the drawings that follow.
@@ -37,6 +37,15 @@ public:
     // The steady red frame around the dial of a fan in warning.
     void setAlarmMark(int fan, bool on);
     [[nodiscard]] QWidget* alarmMark(int fan) const;
+    void setAlarmMark(SensorChannel c, bool on) override {
+        if (kindOf(c) == ChannelKind::Fan) setAlarmMark(indexOf(c), on);
+    }
+    [[nodiscard]] QWidget* alarmMark(SensorChannel c) const override {
+        return kindOf(c) == ChannelKind::Fan ? alarmMark(indexOf(c)) : nullptr;
+    }
+    void showLost(SensorChannel c) override {
+        if (kindOf(c) == ChannelKind::Fan) drawLost(indexOf(c));
+    }
 
     [[nodiscard]] QWidget* spin(int fan) const;
     [[nodiscard]] QWidget* noFanNote() const { return noFan_; }

@@ -5,6 +5,7 @@
 
 #include "Art.h"
 #include "ControlsView.h"
+#include "MonitorState.h"
 #include "PictureBox.h"
 #include "Ports.h"
 
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -42,9 +44,37 @@ public:
         const auto it = widgets_.find({ref.ctl, ref.index});
         return it == widgets_.end() ? nullptr : it->second;
     }
+    // Every control of a kind with its index, in index order.
+    template <typename Visit>
+    void forEach(Ctl kind, Visit visit) const {
+        for (auto it = widgets_.lower_bound({kind, INT_MIN}); it != widgets_.end() && it->first.first == kind; ++it)
+            visit(it->first.second, it->second);
+    }
 
 private:
     std::map<std::pair<Ctl, int>, QWidget*> widgets_;
+};
+
+// What the window asks of each of its pages. A page answers for its own
+// controls and lets pass what is not its own, so the window tells every page
+// the same things and a new page needs no word in the window but its place
+// in the list.
+class WindowPage {
+public:
+    virtual ~WindowPage() = default;
+    // Controls placed in device-independent units keep their pixel positions.
+    virtual void placeForDensity() {}
+    // Which fans are fitted (0 = not fitted).
+    virtual void layOut(const std::array<int, 3>& fanConfiguration, bool dense) {
+        static_cast<void>(fanConfiguration);
+        static_cast<void>(dense);
+    }
+    virtual void showPresence(const ChannelPresence&) {}
+    virtual void setAlarmMark(SensorChannel, bool) {}
+    // The steady mark of a channel on this page, if it has one.
+    [[nodiscard]] virtual QWidget* alarmMark(SensorChannel) const { return nullptr; }
+    // No reading for the channel until its next drawing.
+    virtual void showLost(SensorChannel) {}
 };
 
 // What the gauge and the Summary row of a missing temperature sensor say.

@@ -33,11 +33,11 @@ std::optional<ExtraThreshold> extraThresholdStep(ExtraKind kind, const ExtraThre
 // unless the user chose to watch one.
 bool listedOnPage(const ExtraChannel& channel);
 
-class SensorsPage {
+class SensorsPage : public WindowPage {
 public:
     // Makes its own panel (the core's page panel 4) and the Sensors oval on window.
     SensorsPage(QWidget* window, PageHooks& hooks, ControlTable& controls);
-    ~SensorsPage();
+    ~SensorsPage() override;
 
     void show(const ExtraChannels& extras, int channel);
     // The frame shows this page (its oval held down) or another.

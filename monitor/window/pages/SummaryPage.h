@@ -15,18 +15,19 @@
 
 namespace velmon::window {
 
-class SummaryPage {
+class SummaryPage : public WindowPage {
 public:
     // A click on a row opens that channel's history through hooks.
     SummaryPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls);
 
     // Rows for the fitted fans only (0 = not fitted).
     void layOut(const std::array<int, 3>& fanConfiguration);
+    void layOut(const std::array<int, 3>& fanConfiguration, bool) override { layOut(fanConfiguration); }
     // Rows for the temperatures and voltage inputs the machine has.
-    void showPresence(const ChannelPresence& presence);
+    void showPresence(const ChannelPresence& presence) override;
 
     // A channel in warning: a red lamp on its row and its value red, not blank, between blinks.
-    void setAlarmMark(SensorChannel channel, bool on);
+    void setAlarmMark(SensorChannel channel, bool on) override;
     [[nodiscard]] bool alarmMarkOn(SensorChannel channel) const;
 
     // The channel of the shown row at pos (in the panel), if any.

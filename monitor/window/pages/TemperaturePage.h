@@ -12,14 +12,14 @@
 
 namespace velmon::window {
 
-class TemperaturePage {
+class TemperaturePage : public WindowPage {
 public:
     TemperaturePage(PictureBox* panel, PageHooks& hooks, ControlTable& controls);
 
     // Controls placed in device-independent units keep their pixel positions.
-    void placeForDensity();
+    void placeForDensity() override;
     // A sensor the machine lacks: its gauge says so and has no pointer, scale or threshold.
-    void showPresence(const ChannelPresence& presence);
+    void showPresence(const ChannelPresence& presence) override;
     void draw(int gauge, int current, int threshold, int base);
     // Degrees per step of the scale for the drawings that follow (1 or 2).
     void setStep(int gauge, int degreesPerStep);
@@ -28,6 +28,15 @@ public:
     // The steady red frame around the gauge of a temperature in warning.
     void setAlarmMark(int gauge, bool on);
     [[nodiscard]] QWidget* alarmMark(int gauge) const;
+    void setAlarmMark(SensorChannel c, bool on) override {
+        if (kindOf(c) == ChannelKind::Temperature) setAlarmMark(indexOf(c), on);
+    }
+    [[nodiscard]] QWidget* alarmMark(SensorChannel c) const override {
+        return kindOf(c) == ChannelKind::Temperature ? alarmMark(indexOf(c)) : nullptr;
+    }
+    void showLost(SensorChannel c) override {
+        if (kindOf(c) == ChannelKind::Temperature) drawLost(indexOf(c));
+    }
 
     [[nodiscard]] QWidget* degreeLegend(int gauge) const;
     [[nodiscard]] QWidget* scaleLabel(int gauge, int k) const;

@@ -13,21 +13,30 @@
 
 namespace velmon::window {
 
-class VoltagePage {
+class VoltagePage : public WindowPage {
 public:
     VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& controls);
 
     // Controls placed in device-independent units keep their pixel positions.
-    void placeForDensity();
+    void placeForDensity() override;
     // An input the machine does not measure: an unlit bar without numbers,
     // markers or threshold fields, after the bars of the inputs it has.
-    void showPresence(const ChannelPresence& presence);
+    void showPresence(const ChannelPresence& presence) override;
     void draw(int input, int base, float upper, float lower, float value);
     // No reading: the bar without its tick until the next drawing.
     void drawLost(int input);
     // The steady red frame along the edge of the bar of an input in warning.
     void setAlarmMark(int input, bool on);
     [[nodiscard]] QWidget* alarmMark(int input) const;
+    void setAlarmMark(SensorChannel c, bool on) override {
+        if (kindOf(c) == ChannelKind::Voltage) setAlarmMark(indexOf(c), on);
+    }
+    [[nodiscard]] QWidget* alarmMark(SensorChannel c) const override {
+        return kindOf(c) == ChannelKind::Voltage ? alarmMark(indexOf(c)) : nullptr;
+    }
+    void showLost(SensorChannel c) override {
+        if (kindOf(c) == ChannelKind::Voltage) drawLost(indexOf(c));
+    }
 
     [[nodiscard]] QWidget* title() const { return title_; }
     [[nodiscard]] QWidget* scaleLabel(int input, int k) const;
