@@ -153,7 +153,7 @@ int32_t ZORV_CALL GetReadFailures(void) {
 }
 
 int32_t ZORV_CALL GetFanDrive(int32_t channel) {
-    if (channel < 0 || channel > static_cast<int32_t>(zorv::Channel::ChassisFan)) return -1;
+    if (channel < 0 || channel >= zorv::kChannelCount || !zorv::isFan(static_cast<zorv::Channel>(channel))) return -1;
     if (!(source().channelMask() & (1u << channel))) return -1;
     const auto drive = source().fanDrive(static_cast<zorv::Channel>(channel));
     return drive ? std::clamp(*drive, 0, 255) : -1;
