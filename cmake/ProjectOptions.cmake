@@ -65,14 +65,19 @@ endfunction()
 # One of the three C ABI libraries, set up alike:
 #   velmon_zorv_library(<name> CORE_SOURCES ... [CORE_INCLUDES ...]
 #                       EXPORT_SOURCES ... [ALIAS ns::x] [CORE_ALIAS ns::x_core]
-#                       [WINDOWS_NAME NAME])
+#                       [WINDOWS_NAME NAME] [MAP FILE])
 # <name>_core: a static core holding the logic, which tests, tools and fuzz
 # targets link directly. <name>: the shared library of exports over it, its
 # public header in include/, its names those of <name>.map (velmon_c_library),
-# installed with the program. WINDOWS_NAME: the DLL's name there.
+# or of the map FILE the folder made, the .def beside it; installed with the
+# program. WINDOWS_NAME: the DLL's name there. The target's property
+# VELMON_EXPORT_MAP names the map in force, for the export checks.
 function(velmon_zorv_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ALIAS;CORE_ALIAS;WINDOWS_NAME"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ALIAS;CORE_ALIAS;WINDOWS_NAME;MAP"
                         "CORE_SOURCES;CORE_INCLUDES;EXPORT_SOURCES")
+  if(NOT arg_MAP)
+    set(arg_MAP ${CMAKE_CURRENT_SOURCE_DIR}/${name}.map)
+  endif()
   add_library(${name}_core STATIC ${arg_CORE_SOURCES})
   if(arg_CORE_ALIAS)
     add_library(${arg_CORE_ALIAS} ALIAS ${name}_core)
@@ -87,7 +92,8 @@ function(velmon_zorv_library name)
   endif()
   target_include_directories(${name} PUBLIC include)
   target_link_libraries(${name} PRIVATE ${name}_core velmon::options)
-  velmon_c_library(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.map)
+  velmon_c_library(${name} ${arg_MAP})
+  set_target_properties(${name} PROPERTIES VELMON_EXPORT_MAP ${arg_MAP})
   if(WIN32 AND arg_WINDOWS_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${arg_WINDOWS_NAME})
   endif()

@@ -11,10 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "Channels.h"
 #include "zorv.h"
 
 namespace {
@@ -46,6 +49,7 @@ public:
         if (handle_) dlclose(handle_);
     }
     [[nodiscard]] bool loaded() const { return handle_ != nullptr; }
+    [[nodiscard]] void* handle() const { return handle_; }
 
     template <typename Fn>
     Fn fn(const char* name) const {
@@ -153,6 +157,41 @@ TEST_F(Exports, ANameTheFileNoLongerSetsIsAFailedReadUntilItComesBack) {
     fs::remove(readings);  // a file that cannot be read fails every channel it set
     lib.reading("GetFanCPURPM");
     EXPECT_EQ(failures(), 1 << 0);
+}
+
+// The reading exports zorv.h lists, in its order.
+constexpr const char* kListedReadings[] = {
+#define LISTED_READING(name) #name,
+    ZORV_READINGS(LISTED_READING)
+#undef LISTED_READING
+};
+
+// Each listed reading is exported under its name and reads the channel at its
+// place in the list: a value set for every channel comes back from that export alone.
+TEST_F(Exports, EveryListedReadingIsExportedAndReadsTheChannelAtItsPlace) {
+    ASSERT_EQ(std::size(kListedReadings), static_cast<std::size_t>(zorv::kChannelCount));
+    std::vector<int> want;
+    std::ostringstream file;
+    for (const zorv::ChannelRow& row : zorv::kChannels) {
+        const int i = static_cast<int>(want.size());
+        // Plausible and apart: RPM, degrees C, mV.
+        want.push_back(row.kind == zorv::ChannelKind::Fan    ? 700 + i
+                       : row.kind == zorv::ChannelKind::Temp ? 30 + i
+                                                             : 1000 + i);
+        file << row.name << " = " << want.back() << "\n";
+    }
+    const fs::path readings = dir_ / "readings";
+    std::ofstream(readings) << file.str();
+    ::setenv("ZORV_SOURCE", ("file:" + readings.string()).c_str(), 1);
+    LoadedCopy lib(dir_ / "lib", false, false);
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    for (std::size_t i = 0; i < std::size(kListedReadings); ++i) {
+        if (!dlsym(lib.handle(), kListedReadings[i])) {
+            ADD_FAILURE() << kListedReadings[i] << " is listed in zorv.h but not exported";
+            continue;
+        }
+        EXPECT_EQ(lib.reading(kListedReadings[i]), want[i]) << kListedReadings[i];
+    }
 }
 
 TEST_F(Exports, TheSimulatedBoardNeverFails) {

@@ -61,24 +61,34 @@ extern "C" {
 /* Size of the caller's text buffers; every string written ends with a NUL within it. */
 #define ZORV_TEXT_BUFFER 80
 
-/* Fan speeds in revolutions per minute; 0 when the fan stands still or is not fitted. */
-ZORV_API int16_t ZORV_CALL GetFanCPURPM(void);
-ZORV_API int16_t ZORV_CALL GetFanPowerRPM(void);
-ZORV_API int16_t ZORV_CALL GetFanChasisRPM(void); /* sic: one s, the name callers bind */
-
-/* Temperatures in whole degrees Celsius. Both 0 means "no sensor chip". */
-ZORV_API int16_t ZORV_CALL GetCPUTemperature(void);
-ZORV_API int16_t ZORV_CALL GetMBTemperature(void);
-
-/* Voltage inputs in millivolts, negative for the negative rails:
- * 0 VCORE, 1 second core, 2 +3.3 V, 3 +5 V, 4 +12 V, 5 -12 V, 6 -5 V. */
-ZORV_API int16_t ZORV_CALL GetVoltIN0(void);
-ZORV_API int16_t ZORV_CALL GetVoltIN1(void);
-ZORV_API int16_t ZORV_CALL GetVoltIN2(void);
-ZORV_API int16_t ZORV_CALL GetVoltIN3(void);
-ZORV_API int16_t ZORV_CALL GetVoltIN4(void);
-ZORV_API int16_t ZORV_CALL GetVoltIN5(void);
-ZORV_API int16_t ZORV_CALL GetVoltIN6(void);
+/* The readings, one function a channel, in channel order (the bit order of
+ * GetChannelMask and the others), each int16_t NAME(void):
+ *   GetFanCPURPM, GetFanPowerRPM, GetFanChasisRPM (sic: one s, the name callers bind)
+ *                        fan speeds in revolutions per minute; 0 when the fan
+ *                        stands still or is not fitted
+ *   GetCPUTemperature, GetMBTemperature
+ *                        temperatures in whole degrees Celsius; both 0 means
+ *                        "no sensor chip"
+ *   GetVoltIN0 .. GetVoltIN6
+ *                        voltage inputs in millivolts, negative for the
+ *                        negative rails: 0 VCORE, 1 second core, 2 +3.3 V,
+ *                        3 +5 V, 4 +12 V, 5 -12 V, 6 -5 V
+ * ZORV_READINGS is that list; the library's export lists are made from it. */
+#define ZORV_READINGS(X)   \
+    X(GetFanCPURPM)        \
+    X(GetFanPowerRPM)      \
+    X(GetFanChasisRPM)     \
+    X(GetCPUTemperature)   \
+    X(GetMBTemperature)    \
+    X(GetVoltIN0)          \
+    X(GetVoltIN1)          \
+    X(GetVoltIN2)          \
+    X(GetVoltIN3)          \
+    X(GetVoltIN4)          \
+    X(GetVoltIN5)          \
+    X(GetVoltIN6)
+#define ZORV_DECLARE_READING(name) ZORV_API int16_t ZORV_CALL name(void);
+ZORV_READINGS(ZORV_DECLARE_READING)
 
 /* Which of the twelve channels this machine can measure: bit i set for
  * channel i, in the order of the functions above (0 CPU fan, 1 power fan,

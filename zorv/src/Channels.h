@@ -10,7 +10,9 @@
 
 namespace zorv {
 
-// The twelve channels in the order Velmon visits them.
+// The twelve channels in the order Velmon visits them: the order of the
+// reading exports (ZORV_READINGS of zorv.h) and of every channel mask. A new
+// channel goes at the end, with its row below and its export there.
 enum class Channel : int { CpuFan, PowerFan, ChassisFan, CpuTemp, MbTemp, In0, In1, In2, In3, In4, In5, In6 };
 inline constexpr int kChannelCount = 12;
 
@@ -18,9 +20,11 @@ enum class ChannelKind { Fan, Temp, Volt };
 
 // Each channel once: its kind, its name in the file source, the scenario
 // files and the maps of zorv.conf, its description in listings, a rail's
-// nominal volts (0: a core input, which has none of its own) and the
-// system's own default thresholds (those of the LM78 board; RPM, degrees
-// Celsius, mV; 0 where the channel has no such end).
+// nominal volts (0: a core input, which has none of its own), the system's
+// own default thresholds (those of the LM78 board; RPM, degrees Celsius, mV;
+// 0 where the channel has no such end) and the simulated board's reading:
+// its centre and largest drift either side, in the unit of the export, well
+// inside those thresholds.
 struct ChannelRow {
     Channel channel;
     ChannelKind kind;
@@ -28,25 +32,33 @@ struct ChannelRow {
     std::string_view description;
     double nominalVolts;
     std::int32_t systemLower, systemUpper;
+    double simCentre, simDrift;
 };
 inline constexpr std::array<ChannelRow, kChannelCount> kChannels = {{
-    {Channel::CpuFan, ChannelKind::Fan, "cpu_fan", "CPU fan", 0, 2800, 0},
-    {Channel::PowerFan, ChannelKind::Fan, "power_fan", "Power fan", 0, 2700, 0},
-    {Channel::ChassisFan, ChannelKind::Fan, "chassis_fan", "Chassis fan", 0, 1800, 0},
-    {Channel::CpuTemp, ChannelKind::Temp, "cpu_temp", "CPU temperature", 0, 0, 80},
-    {Channel::MbTemp, ChannelKind::Temp, "mb_temp", "Mainboard temperature", 0, 0, 50},
-    {Channel::In0, ChannelKind::Volt, "in0", "VCORE", 0, 1500, 3700},
-    {Channel::In1, ChannelKind::Volt, "in1", "Second core", 0, 1300, 3700},
-    {Channel::In2, ChannelKind::Volt, "in2", "+3.3V", 3.3, 2900, 3900},
-    {Channel::In3, ChannelKind::Volt, "in3", "+5V", 5.0, 4500, 5500},
-    {Channel::In4, ChannelKind::Volt, "in4", "+12V", 12.0, 11000, 13000},
-    {Channel::In5, ChannelKind::Volt, "in5", "-12V", -12.0, -13700, -10300},
-    {Channel::In6, ChannelKind::Volt, "in6", "-5V", -5.0, -5700, -4300},
+    {Channel::CpuFan, ChannelKind::Fan, "cpu_fan", "CPU fan", 0, 2800, 0, 4500, 120},
+    {Channel::PowerFan, ChannelKind::Fan, "power_fan", "Power fan", 0, 2700, 0, 3300, 90},
+    {Channel::ChassisFan, ChannelKind::Fan, "chassis_fan", "Chassis fan", 0, 1800, 0, 2400, 80},
+    {Channel::CpuTemp, ChannelKind::Temp, "cpu_temp", "CPU temperature", 0, 0, 80, 45, 2.4},
+    {Channel::MbTemp, ChannelKind::Temp, "mb_temp", "Mainboard temperature", 0, 0, 50, 33, 1.4},
+    {Channel::In0, ChannelKind::Volt, "in0", "VCORE", 0, 1500, 3700, 2000, 30},
+    {Channel::In1, ChannelKind::Volt, "in1", "Second core", 0, 1300, 3700, 2000, 30},
+    {Channel::In2, ChannelKind::Volt, "in2", "+3.3V", 3.3, 2900, 3900, 3300, 35},
+    {Channel::In3, ChannelKind::Volt, "in3", "+5V", 5.0, 4500, 5500, 5000, 60},
+    {Channel::In4, ChannelKind::Volt, "in4", "+12V", 12.0, 11000, 13000, 12000, 150},
+    {Channel::In5, ChannelKind::Volt, "in5", "-12V", -12.0, -13700, -10300, -12000, 150},
+    {Channel::In6, ChannelKind::Volt, "in6", "-5V", -5.0, -5700, -4300, -5000, 60},
 }};
+// The table is indexed by channel: each row in its place.
+static_assert([] {
+    for (std::size_t i = 0; i < kChannels.size(); ++i)
+        if (static_cast<std::size_t>(kChannels[i].channel) != i) return false;
+    return true;
+}());
 
 inline constexpr const ChannelRow& channelRow(Channel c) { return kChannels[static_cast<std::size_t>(c)]; }
 inline constexpr ChannelKind kindOf(Channel c) { return channelRow(c).kind; }
 inline constexpr bool isVoltage(Channel c) { return kindOf(c) == ChannelKind::Volt; }
+inline constexpr bool isFan(Channel c) { return kindOf(c) == ChannelKind::Fan; }
 // The kind as GetSensorList names it.
 inline constexpr const char* kindWord(Channel c) {
     return kindOf(c) == ChannelKind::Fan ? "fan" : kindOf(c) == ChannelKind::Temp ? "temp" : "in";

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Passthrough.h"
@@ -22,8 +24,24 @@ static_assert(zorv::kNoReading == ZORV_NO_READING);
 static_assert(static_cast<int>(zorv::DefaultOrigin::System) == ZORV_DEFAULT_SYSTEM &&
               static_cast<int>(zorv::DefaultOrigin::Chip) == ZORV_DEFAULT_CHIP &&
               static_cast<int>(zorv::DefaultOrigin::Today) == ZORV_DEFAULT_TODAY);
+// GetWatchTrouble's mask holds the channels' bits beside the source's.
+static_assert((zorv::kAllChannels & ZORV_TROUBLE_SOURCE) == 0, "a channel's bit is ZORV_TROUBLE_SOURCE");
 
 namespace {
+
+// The reading exports, by their place in ZORV_READINGS: the channel each reads.
+constexpr std::string_view kReadingNames[] = {
+#define ZORV_READING_NAME(name) #name,
+    ZORV_READINGS(ZORV_READING_NAME)
+#undef ZORV_READING_NAME
+};
+static_assert(std::size(kReadingNames) == zorv::kChannelCount, "ZORV_READINGS has one export for each channel");
+
+constexpr zorv::Channel channelReadBy(std::string_view exportName) {
+    std::size_t i = 0;
+    while (kReadingNames[i] != exportName) ++i;
+    return static_cast<zorv::Channel>(i);
+}
 
 std::string libraryDir() {
     static const std::string dir = [] {
@@ -120,18 +138,14 @@ const zorv::ChannelDefaults& defaults() {
 
 extern "C" {
 
-int16_t ZORV_CALL GetFanCPURPM(void) { return readChannel(zorv::Channel::CpuFan); }
-int16_t ZORV_CALL GetFanPowerRPM(void) { return readChannel(zorv::Channel::PowerFan); }
-int16_t ZORV_CALL GetFanChasisRPM(void) { return readChannel(zorv::Channel::ChassisFan); }
-int16_t ZORV_CALL GetCPUTemperature(void) { return readChannel(zorv::Channel::CpuTemp); }
-int16_t ZORV_CALL GetMBTemperature(void) { return readChannel(zorv::Channel::MbTemp); }
-int16_t ZORV_CALL GetVoltIN0(void) { return readChannel(zorv::Channel::In0); }
-int16_t ZORV_CALL GetVoltIN1(void) { return readChannel(zorv::Channel::In1); }
-int16_t ZORV_CALL GetVoltIN2(void) { return readChannel(zorv::Channel::In2); }
-int16_t ZORV_CALL GetVoltIN3(void) { return readChannel(zorv::Channel::In3); }
-int16_t ZORV_CALL GetVoltIN4(void) { return readChannel(zorv::Channel::In4); }
-int16_t ZORV_CALL GetVoltIN5(void) { return readChannel(zorv::Channel::In5); }
-int16_t ZORV_CALL GetVoltIN6(void) { return readChannel(zorv::Channel::In6); }
+#define ZORV_DEFINE_READING(name)                                   \
+    int16_t ZORV_CALL name(void) {                                  \
+        constexpr zorv::Channel channel = channelReadBy(#name);     \
+        return readChannel(channel);                                \
+    }
+ZORV_READINGS(ZORV_DEFINE_READING)
+#undef ZORV_DEFINE_READING
+
 int32_t ZORV_CALL GetChannelMask(void) { return static_cast<int32_t>(source().channelMask() & zorv::kAllChannels); }
 
 int32_t ZORV_CALL GetReadFailures(void) {
@@ -139,7 +153,7 @@ int32_t ZORV_CALL GetReadFailures(void) {
 }
 
 int32_t ZORV_CALL GetFanDrive(int32_t channel) {
-    if (channel < 0 || channel > static_cast<int32_t>(zorv::Channel::ChassisFan)) return -1;
+    if (channel < 0 || channel >= zorv::kChannelCount || !zorv::isFan(static_cast<zorv::Channel>(channel))) return -1;
     if (!(source().channelMask() & (1u << channel))) return -1;
     const auto drive = source().fanDrive(static_cast<zorv::Channel>(channel));
     return drive ? std::clamp(*drive, 0, 255) : -1;

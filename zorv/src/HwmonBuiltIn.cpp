@@ -17,7 +17,7 @@ constexpr std::size_t at(Channel c) { return static_cast<std::size_t>(c); }
 struct Family {
     std::vector<std::string_view> prefixes;  // a prefix ending in '*' matches by its start
     // Features by pin, in channel order; "" where the family has no pin that
-    // means the channel on every board.
+    // means the channel on every board, and none for a channel past the list.
     std::array<std::string_view, kChannelCount> pins;
     bool lm78;  // the LM78 and its clones: mapped by pin, exactly as always
     // Inputs the driver names itself (tempN_label): the name wins over the pin.

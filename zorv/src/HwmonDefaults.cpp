@@ -99,14 +99,13 @@ ChannelDefault voltageDefault(Channel channel, const FeatureInfo& f) {
     return chip(floorTo100(std::llround(*low * 1000)), ceilTo100(std::llround(*high * 1000)), limits);
 }
 
-bool isFan(Channel c) { return kindOf(c) == ChannelKind::Fan; }
-
 }  // namespace
 
 ChannelDefault channelDefault(Channel channel, const ChipInfo& c, const FeatureInfo& f, std::optional<double> reading) {
     if (isFan(channel)) return fanDefault(f, reading);
     if (channel == Channel::CpuTemp) return cpuTempDefault(c, f);
-    if (channel == Channel::MbTemp) return boardTempDefault(f);
+    // Any other temperature is the board's: the mainboard's own, or one beside it.
+    if (kindOf(channel) == ChannelKind::Temp) return boardTempDefault(f);
     return voltageDefault(channel, f);
 }
 

@@ -88,6 +88,13 @@ UserMap userMapFromConfig(const Config& config);
 // The first chip (by name) that a pattern selects.
 const ChipInfo* findChip(const std::vector<ChipInfo>& chips, std::string_view pattern);
 
+// Every channel read as it comes: no divider.
+inline constexpr std::array<double, kChannelCount> kNoFactors = [] {
+    std::array<double, kChannelCount> ones{};
+    ones.fill(1.0);
+    return ones;
+}();
+
 // The map in force: the user's lines over the built-in map. A user line whose
 // chip or feature is not there leaves its channel unread and adds a note.
 struct ResolvedMap {
@@ -95,7 +102,7 @@ struct ResolvedMap {
     std::array<bool, kChannelCount> fromUser{};
     std::array<std::string, kChannelCount> why;  // for each unread channel
     std::vector<std::string> notes;
-    std::array<double, kChannelCount> factor{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};  // applied to the reading
+    std::array<double, kChannelCount> factor = kNoFactors;  // applied to the reading
 };
 ResolvedMap resolveMap(const std::vector<ChipInfo>& chips, const UserMap& user);
 

@@ -49,7 +49,11 @@ bool hasFeature(const std::vector<ChipInfo>& chips, const FeatureRef& ref) {
     return false;
 }
 
-bool isRailOfLm78(Channel c) { return static_cast<int>(c) >= static_cast<int>(Channel::In3); }
+// in3 .. in6: the pins whose compute lines make the LM78's +5 V, +12 V and negative rails.
+bool isRailOfLm78(Channel c) {
+    const int i = static_cast<int>(c);
+    return i >= static_cast<int>(Channel::In3) && i <= static_cast<int>(Channel::In6);
+}
 
 }  // namespace
 
@@ -227,7 +231,7 @@ std::int16_t HwmonSource::read(Channel channel) {
 
 std::optional<int> HwmonSource::fanDrive(Channel channel) {
     const auto at = static_cast<std::size_t>(channel);
-    if (static_cast<int>(channel) > static_cast<int>(Channel::ChassisFan) || !inputs_[at] || !map_.channels[at])
+    if (!isFan(channel) || !inputs_[at] || !map_.channels[at])
         return std::nullopt;
     return driveOf(*map_.channels[at]);
 }
@@ -309,13 +313,13 @@ ChannelDefaults HwmonSource::defaults() {
         const auto at = static_cast<std::size_t>(i);
         if (!map_.channels[at] || !inputs_[at]) continue;
         present[at] = map_.channels[at];
-        if (i <= static_cast<int>(Channel::ChassisFan)) now[at] = backend_->read(*inputs_[at]);
+        if (isFan(static_cast<Channel>(i))) now[at] = backend_->read(*inputs_[at]);
     }
     // A divider the user gave applies to the driver's limits as to the reading.
     std::vector<ChipInfo> chips = backend_->chips();
-    for (int i = static_cast<int>(Channel::In0); i < kChannelCount; ++i) {
+    for (int i = 0; i < kChannelCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (!present[at] || map_.factor[at] == 1.0) continue;
+        if (!isVoltage(static_cast<Channel>(i)) || !present[at] || map_.factor[at] == 1.0) continue;
         for (auto& chip : chips)
             for (auto& f : chip.features)
                 if (chip.name == present[at]->chip && f.name == present[at]->feature)

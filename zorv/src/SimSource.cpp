@@ -11,21 +11,6 @@
 namespace zorv {
 namespace {
 
-struct Nominal {
-    double centre;     // in the channel's unit
-    double amplitude;  // largest drift either side
-};
-
-// Centres and drifts stay well inside the default thresholds
-// (fans 2800/2700/1800, temperatures 80/50, the voltage windows).
-constexpr std::array<Nominal, kChannelCount> kNominal = {{
-    {4500, 120}, {3300, 90}, {2400, 80},    // RPM
-    {45, 2.4}, {33, 1.4},                   // degrees Celsius
-    {2000, 30}, {2000, 30}, {3300, 35},     // mV: VCORE, second core, +3.3 V
-    {5000, 60}, {12000, 150},               // +5 V, +12 V
-    {-12000, 150}, {-5000, 60},             // -12 V, -5 V
-}};
-
 std::uint64_t splitmix(std::uint64_t& state) {
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -110,7 +95,8 @@ std::int16_t SimSource::simulated(Channel channel, double t) const {
     const Wave& w = waves_[i];
     const double drift = 0.7 * std::sin(2 * std::numbers::pi * t / w.period1 + w.phase1) +
                          0.3 * std::sin(2 * std::numbers::pi * t / w.period2 + w.phase2);
-    return clamp16(kNominal[i].centre + kNominal[i].amplitude * drift);
+    const ChannelRow& row = channelRow(channel);
+    return clamp16(row.simCentre + row.simDrift * drift);
 }
 
 std::int16_t SimSource::read(Channel channel) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,23 +20,32 @@
 
 namespace {
 
+// The reading exports in channel order, as zorv.h lists them.
+using Reading = int16_t(ZORV_CALL*)(void);
+constexpr Reading kReadings[] = {
+#define ZORVREAD_READING(name) name,
+    ZORV_READINGS(ZORVREAD_READING)
+#undef ZORVREAD_READING
+};
+static_assert(std::size(kReadings) == zorv::kChannelCount);
+
+const char* unitOf(zorv::Channel c) {
+    switch (zorv::kindOf(c)) {
+    case zorv::ChannelKind::Fan: return "RPM";
+    case zorv::ChannelKind::Temp: return "C";
+    case zorv::ChannelKind::Volt: break;
+    }
+    return "mV";
+}
+
 void printOnce(int32_t mask) {
-    struct Row {
-        const char* name;
-        int16_t (*read)();
-        const char* unit;
-    };
-    static const Row rows[] = {
-        {"cpu_fan", GetFanCPURPM, "RPM"},   {"power_fan", GetFanPowerRPM, "RPM"}, {"chassis_fan", GetFanChasisRPM, "RPM"},
-        {"cpu_temp", GetCPUTemperature, "C"}, {"mb_temp", GetMBTemperature, "C"},  {"in0", GetVoltIN0, "mV"},
-        {"in1", GetVoltIN1, "mV"},          {"in2", GetVoltIN2, "mV"},          {"in3", GetVoltIN3, "mV"},
-        {"in4", GetVoltIN4, "mV"},          {"in5", GetVoltIN5, "mV"},          {"in6", GetVoltIN6, "mV"},
-    };
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < zorv::kChannelCount; ++i) {
+        const auto channel = static_cast<zorv::Channel>(i);
+        const std::string name(zorv::channelName(channel));
         if (mask & (1 << i))
-            std::printf("%-11s %6d %s\n", rows[i].name, rows[i].read(), rows[i].unit);
+            std::printf("%-11s %6d %s\n", name.c_str(), kReadings[i](), unitOf(channel));
         else
-            std::printf("%-11s %6s\n", rows[i].name, "absent");
+            std::printf("%-11s %6s\n", name.c_str(), "absent");
     }
 }
 
