@@ -30,19 +30,24 @@ struct BoxPlace {
     int width;
 };
 
-constexpr std::array<BoxPlace, dialogs::kResetRows> kResetBoxes{{
-    {"CPU Fan", 22, 18, 109},
-    {"Power Fan", 22, 38, 109},
-    {"Chassis Fan", 22, 58, 109},
-    {"CPU Temp", 22, 98, 109},
-    {"Mainboard Temp", 22, 118, 109},
-    {"VCORE", 136, 18, 81},
-    {"+3.3V", 136, 38, 81},
-    {"+5V", 136, 58, 81},
-    {"+12V", 136, 78, 81},
-    {"-12V", 136, 98, 81},
-    {"-5V", 136, 118, 81},
-}};
+// Fans and temperatures stand in the left column, the fans' first; the
+// voltages in the right; a kind's boxes one under the other from its top.
+constexpr std::array<BoxPlace, kChannelKinds> kKindBoxes{{{nullptr, 22, 18, 109}, {nullptr, 22, 98, 109}, {nullptr, 136, 18, 81}}};
+constexpr int kBoxPitch = 20;
+
+constexpr std::array<BoxPlace, dialogs::kResetRows> kResetBoxes = [] {
+    std::array<BoxPlace, dialogs::kResetRows> boxes{};
+    std::array<int, kChannelKinds> below{};
+    for (int r = 0; r < dialogs::kResetRows; ++r) {
+        const ChannelInfo& info = channelInfo(dialogs::resetRowChannel(r));
+        const auto kind = static_cast<std::size_t>(info.kind);
+        BoxPlace place = kKindBoxes[kind];
+        place.caption = info.dialog;
+        place.top += kBoxPitch * below[kind]++;
+        boxes[static_cast<std::size_t>(r)] = place;
+    }
+    return boxes;
+}();
 
 // The width a check box needs to show its whole caption beside its mark.
 int widthToFit(const QCheckBox& box) {

@@ -13,10 +13,6 @@ namespace {
 constexpr std::array<const char*, kIntervalGroups> kIntervalKeys{"FanInterval", "TempInterval",
                                                                  "VoltInterval"};
 
-// The voltage input of each reset row Vcore … VMinus5; input 1 (the hidden
-// second core input) is never reset.
-constexpr std::array<int, 6> kVoltRowInputs{0, 2, 3, 4, 5, 6};
-
 }  // namespace
 
 SettingsRules::SettingsRules(DialogMonitor& monitor, Prompter& prompter, AutostartPort& autostart,
@@ -69,14 +65,11 @@ double SettingsRules::setDeadband(ChannelKind kind, double value) {
 }
 
 void SettingsRules::refreshChannels() {
-    // A row's channel: the fans and temperatures in order, then the rails
-    // without the second core (input 1), which has no row.
-    static constexpr std::array<int, kResetRows> kChannelOfRow{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11};
     for (int r = 0; r < kResetRows; ++r) {
-        const auto row = static_cast<std::size_t>(r);
+        const SensorChannel channel = resetRowChannel(r);
         // A fan not fitted and a channel the machine lacks alike: no box, and it keeps its tick.
-        const bool fitted = r >= 3 || monitor_.fanConfigured(r);
-        form_.resetVisible[row] = fitted && monitor_.channelPresent(kChannelOfRow[row]);
+        const bool fitted = kindOf(channel) != ChannelKind::Fan || monitor_.fanConfigured(indexOf(channel));
+        form_.resetVisible[static_cast<std::size_t>(r)] = fitted && monitor_.channelPresent(static_cast<int>(channel));
     }
 }
 
@@ -110,21 +103,22 @@ void SettingsRules::setResetChecked(ResetRow row, bool checked) {
 void SettingsRules::applyRow(ResetRow row) {
     MainView& view = monitor_.mainView();
     const WarningThresholds defaults = monitor_.defaultThresholds();
-    const int r = static_cast<int>(row);
-    if (r <= static_cast<int>(ResetRow::ChassisFan)) {
-        const auto rpm = defaults.fan.at(static_cast<std::size_t>(r));
-        monitor_.setFanThreshold(r, rpm);
-        view.setChannelText(fanChannel(r), Place::Lower, fanText(rpm));
+    const SensorChannel channel = resetRowChannel(static_cast<int>(row));
+    if (kindOf(channel) == ChannelKind::Fan) {
+        const int fan = indexOf(channel);
+        const auto rpm = defaults.fan.at(static_cast<std::size_t>(fan));
+        monitor_.setFanThreshold(fan, rpm);
+        view.setChannelText(channel, Place::Lower, fanText(rpm));
         return;
     }
-    if (r <= static_cast<int>(ResetRow::MbTemp)) {
-        const int gauge = r - static_cast<int>(ResetRow::CpuTemp);
+    if (kindOf(channel) == ChannelKind::Temperature) {
+        const int gauge = indexOf(channel);
         const auto celsius = defaults.temp.at(static_cast<std::size_t>(gauge));
         monitor_.setTemperatureThreshold(gauge, celsius);
-        view.setChannelText(tempChannel(gauge), Place::Upper, temperaturePair(celsius));
+        view.setChannelText(channel, Place::Upper, temperaturePair(celsius));
         return;
     }
-    const int input = kVoltRowInputs.at(static_cast<std::size_t>(r - static_cast<int>(ResetRow::Vcore)));
+    const int input = indexOf(channel);
     const float upper = defaults.volUp.at(static_cast<std::size_t>(input));
     const float lower = defaults.volDn.at(static_cast<std::size_t>(input));
     monitor_.setVoltageThresholds(input, upper, lower);

@@ -9,11 +9,23 @@
 
 namespace velmon::dialogs {
 
-// The threshold check boxes in the order the reset applies them.
+// The threshold check boxes in the order the reset applies them: a box for
+// each channel a page shows, in channel order (the twelve's by name).
 enum class ResetRow : int {
     CpuFan, PowerFan, ChassisFan, CpuTemp, MbTemp, Vcore, V33, V5, V12, VMinus12, VMinus5
 };
-inline constexpr int kResetRows = 11;
+inline constexpr int kResetRows = [] {
+    int rows = 0;
+    for (const ChannelInfo& info : kChannelCatalog) rows += info.shown ? 1 : 0;
+    return rows;
+}();
+
+// The channel whose threshold a reset row sets.
+constexpr SensorChannel resetRowChannel(int row) {
+    for (const ChannelInfo& info : kChannelCatalog)
+        if (info.shown && row-- == 0) return info.channel;
+    return channelAt(kChannelCount);
+}
 
 struct SettingsForm {
     std::array<std::string, kIntervalGroups> txtSec;
