@@ -7,6 +7,7 @@
 #include "ControlsView.h"
 #include "PictureBox.h"
 #include "Ports.h"
+#include "ThresholdDrag.h"
 
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,8 @@ namespace velmon::window {
 
 struct PageHooks {
     MainWindowEvents* events = nullptr;
+    // Where the threshold pictures' pointer rows go to become values.
+    ThresholdPointer* drags = nullptr;
     // A pointer or marker drag sends its moves and release to whatever lies
     // under the pointer; the frame does the routing.
     std::function<void()> beginRoutedDrag;
