@@ -325,9 +325,10 @@ public:
     virtual void formActivated() = 0;                              // Form_Activate
     virtual void pageButtonPressed(int button) = 0;                // lblBtn_MouseDown page switch
     virtual void windowClosedByOval() = 0;                         // Close oval released
-    // A threshold drag, in values: an end of channel's threshold taken (a
-    // gauge's pointer, a band's marker), set to value while held, and the
-    // pointer passing over a bar, which judges its channel again.
+    // A threshold drag, in values: an end of a channel's threshold taken (a
+    // gauge's pointer, a band's marker), set to a value while held, and the
+    // pointer passing over a bar, which judges its channel again. The page
+    // asks thresholdScale for what its arithmetic needs.
     virtual void thresholdDragStarted(SensorChannel channel, Place end) = 0;
     virtual void thresholdDragged(SensorChannel channel, Place end, float value) = 0;
     virtual void thresholdBarPassed(SensorChannel channel) = 0;   // picVa_MouseMove
