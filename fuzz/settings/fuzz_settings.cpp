@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "DragGeometry.h"
 #include "Geometry.h"
 #include "MonitorState.h"
 #include "SettingsStore.h"

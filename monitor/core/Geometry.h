@@ -1,11 +1,10 @@
-// The arithmetic of the main window's pages: dial angles, gauge slots, bar
-// steps and the drag rules that turn pointer moves into thresholds. Pure
-// functions, shared by the painters and the drag handlers.
+// The arithmetic of the main window's pages: dial angles, gauge slots and
+// bar steps. Pure functions, shared by the painters and the threshold drags
+// (whose rules for pointer moves are the window's, in DragGeometry.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace velmon::geometry {
 
@@ -79,14 +78,6 @@ struct RowSpan {
 };
 RowSpan mercuryRows(int current, int base);
 
-// A pointer drag: delta is the move in pixels from where the pointer was grabbed.
-struct TemperatureDrag {
-    int pointerTop = 0;
-    int threshold = 0;
-};
-// Nothing when the move is outside -2 … 115.
-std::optional<TemperatureDrag> temperatureDrag(int delta, int base);
-
 // ---- Voltage bars -----------------------------------------------------------
 
 struct BarStep {
@@ -102,15 +93,6 @@ constexpr int barSlotTop(int slot) { return 5 + 18 * slot; }
 constexpr int barStepTop(const BarStep& s) { return barSlotTop(s.slot) + 3 * s.step; }
 // Marker Top: centred on the step, y + 3w - 1.
 constexpr int barMarkerTop(const BarStep& s) { return barStepTop(s) - 1; }
-
-struct VoltageDrag {
-    int markerTop = 0;
-    float threshold = 0;
-};
-// Dragging the upper marker of a bar; nothing when the move is refused.
-std::optional<VoltageDrag> voltageUpperDrag(int delta, int base, float lower);
-// Dragging the lower marker; nothing when the move is refused.
-std::optional<VoltageDrag> voltageLowerDrag(int delta, int base, float upper);
 
 // ---- Texts and conversions -------------------------------------------------
 

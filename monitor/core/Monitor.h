@@ -55,12 +55,12 @@ public:
     void formActivated() override;
     void pageButtonPressed(int button) override;
     void windowClosedByOval() override;
-    void temperaturePointerPressed(int gauge, double y) override;
-    void temperatureGaugeMoved(int gauge, double y) override;
+    void thresholdDragStarted(SensorChannel channel, Place end) override;
+    void thresholdDragged(SensorChannel channel, Place end, float value) override;
+    void thresholdBarPassed(SensorChannel channel) override;
+    [[nodiscard]] ThresholdScale thresholdScale(SensorChannel channel) const override;
     void temperatureGaugeReleased(int gauge) override;
     void temperaturePageReleased() override;
-    void voltageMarkerPressed(int input, bool upper, double y) override;
-    void voltageBarMoved(int input, double y) override;
     void voltageBarReleased() override;
     void voltageMarkerReleased(bool overUpper) override;
     void voltagePageReleased() override;

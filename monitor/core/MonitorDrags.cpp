@@ -1,58 +1,98 @@
-// The threshold drags of the Temperature and Voltage pages.
+// The threshold drags of the Temperature and Voltage pages, in values: the
+// page turns its pointer rows into thresholds (ThresholdDrag.h); polling
+// pauses while an end is held.
 #include "Monitor.h"
 
 #include <cmath>
 
-#include "GaugeScales.h"
-#include "Geometry.h"
 #include "Texts.h"
 
 namespace velmon {
 namespace {
 
-
-// Pointer rows arrive as doubles; the handlers take them rounded as the
-// toolkit's integer conversion does (halves to even).
-std::int16_t roundRow(double y) {
-    const double r = std::nearbyint(y);
-    if (!(r >= -32768.0 && r <= 32767.0)) return r < 0 ? std::int16_t{-32768} : std::int16_t{32767};
-    return static_cast<std::int16_t>(r);
-}
-
-int clampDelta(double d) {
-    const double r = std::nearbyint(d);
-    if (!(r >= -1e6 && r <= 1e6)) return r < 0 ? -1000000 : 1000000;
-    return static_cast<int>(r);
-}
-
-bool validGauge(int i) { return i >= 0 && i < kTempCount; }
-bool validInput(int i) { return i >= 0 && i < kVoltCount; }
+bool validChannel(SensorChannel c) { return static_cast<int>(c) >= 0 && static_cast<int>(c) < kChannelCount; }
+bool isEnd(Place end) { return end == Place::Upper || end == Place::Lower; }
+// A value the page's arithmetic can give: a gauge's whole degrees fit a
+// stored threshold, a band's volts are finite.
+bool fitsDegrees(float v) { return std::isfinite(v) && v >= -32768.0F && v <= 32767.0F; }
 
 }  // namespace
 
-// ---- Temperature pointers ----------------------------------------------------
-
-void Monitor::temperaturePointerPressed(int gauge, double y) {
-    if (!validGauge(gauge) || !watch_.temp(gauge)) return;
-    pausePolling();
-    ports_.view.setThresholdMovable(tempChannel(gauge), Place::Upper, false);
-    tempDrag_.dragging[slot(gauge)] = true;
-    tempDrag_.grabY = roundRow(y);
+ThresholdScale Monitor::thresholdScale(SensorChannel channel) const {
+    ThresholdScale s;
+    if (!validChannel(channel)) return s;
+    s.watched = watch_.watched(channel);
+    const std::size_t i = slot(indexOf(channel));
+    switch (kindOf(channel)) {
+    case ChannelKind::Temperature:
+        s.draggingUpper = tempDrag_.dragging[i];
+        s.base = defaults_.gaugeBase[i];
+        s.degreesPerStep = defaults_.gaugeStep[i];
+        s.upper = thresholds_.temp[i];
+        break;
+    case ChannelKind::Voltage:
+        s.draggingUpper = voltDrag_.upDragging[i];
+        s.draggingLower = voltDrag_.dnDragging[i];
+        s.base = kVoltageScaleBase[i];
+        s.upper = thresholds_.volUp[i];
+        s.lower = thresholds_.volDn[i];
+        break;
+    case ChannelKind::Fan: break;  // its spin control sets it
+    }
+    return s;
 }
 
-void Monitor::temperatureGaugeMoved(int gauge, double y) {
-    if (!validGauge(gauge) || !tempDrag_.dragging[slot(gauge)]) return;
-    const int delta = clampDelta(y - tempDrag_.grabY);
-    const auto drag = geometry::temperatureDrag(delta, defaults_.gaugeBase[slot(gauge)]);
-    if (!drag) return;
+void Monitor::thresholdDragStarted(SensorChannel channel, Place end) {
+    if (!validChannel(channel) || !isEnd(end) || !watch_.watched(channel)) return;
+    const int i = indexOf(channel);
+    switch (kindOf(channel)) {
+    case ChannelKind::Temperature:
+        if (end != Place::Upper) return;
+        pausePolling();
+        ports_.view.setThresholdMovable(channel, Place::Upper, false);
+        tempDrag_.dragging[slot(i)] = true;
+        break;
+    case ChannelKind::Voltage:
+        pausePolling();
+        ports_.view.setThresholdMovable(channel, end, false);
+        (end == Place::Upper ? voltDrag_.upDragging : voltDrag_.dnDragging)[slot(i)] = true;
+        voltDrag_.dragIndex = static_cast<std::int16_t>(i);
+        break;
+    case ChannelKind::Fan: break;
+    }
+}
+
+void Monitor::thresholdDragged(SensorChannel channel, Place end, float value) {
+    if (!validChannel(channel) || !isEnd(end)) return;
+    const int i = indexOf(channel);
     MainView& v = ports_.view;
-    v.setPictureTip(tempChannel(gauge), "");
-    // On a scale of 2 °C steps the pointer's step is two degrees.
-    const int threshold = gaugeCelsius(drag->threshold, defaults_.gaugeBase[slot(gauge)], defaults_.gaugeStep[slot(gauge)]);
-    thresholds_.temp[slot(gauge)] = static_cast<std::int16_t>(threshold);
-    v.setChannelText(tempChannel(gauge), Place::Upper, temperaturePair(threshold));
-    evaluate(tempChannel(gauge));
-    drawGauge(gauge);
+    switch (kindOf(channel)) {
+    case ChannelKind::Temperature: {
+        if (end != Place::Upper || !tempDrag_.dragging[slot(i)] || !fitsDegrees(value)) return;
+        v.setPictureTip(channel, "");
+        const int threshold = static_cast<int>(std::lround(value));
+        thresholds_.temp[slot(i)] = static_cast<std::int16_t>(threshold);
+        v.setChannelText(channel, Place::Upper, temperaturePair(threshold));
+        evaluate(channel);
+        drawGauge(i);
+        break;
+    }
+    case ChannelKind::Voltage: {
+        const bool upper = end == Place::Upper;
+        if (!watch_.watched(channel) || !(upper ? voltDrag_.upDragging : voltDrag_.dnDragging)[slot(i)]) return;
+        if (!std::isfinite(value)) return;
+        (upper ? thresholds_.volUp : thresholds_.volDn)[slot(i)] = value;
+        v.setChannelText(channel, end, voltText(value));
+        drawBar(i);
+        evaluate(channel);
+        break;
+    }
+    case ChannelKind::Fan: break;
+    }
+}
+
+void Monitor::thresholdBarPassed(SensorChannel channel) {
+    if (validChannel(channel)) evaluate(channel);
 }
 
 void Monitor::endTemperatureDrag(int gauge) {
@@ -62,7 +102,7 @@ void Monitor::endTemperatureDrag(int gauge) {
 }
 
 void Monitor::temperatureGaugeReleased(int gauge) {
-    if (!validGauge(gauge)) return;
+    if (gauge < 0 || gauge >= kTempCount) return;
     endTemperatureDrag(gauge);
     resumePolling();
 }
@@ -71,40 +111,6 @@ void Monitor::temperaturePageReleased() {
     endTemperatureDrag(0);
     endTemperatureDrag(1);
     resumePolling();
-}
-
-// ---- Voltage markers --------------------------------------------------------------
-
-void Monitor::voltageMarkerPressed(int input, bool upper, double y) {
-    if (!validInput(input) || !watch_.volt(input)) return;
-    pausePolling();
-    ports_.view.setThresholdMovable(voltChannel(input), upper ? Place::Upper : Place::Lower, false);
-    (upper ? voltDrag_.upDragging : voltDrag_.dnDragging)[slot(input)] = true;
-    voltDrag_.grabY[slot(input)] = roundRow(y);
-    voltDrag_.dragIndex = static_cast<std::int16_t>(input);
-}
-
-void Monitor::voltageBarMoved(int input, double y) {
-    if (!validInput(input) || !watch_.volt(input)) return;
-    const int delta = clampDelta(y - voltDrag_.grabY[slot(input)]);
-    const int base = kVoltageScaleBase[slot(input)];
-    MainView& v = ports_.view;
-    if (voltDrag_.upDragging[slot(input)]) {
-        if (const auto d = geometry::voltageUpperDrag(delta, base, thresholds_.volDn[slot(input)])) {
-            thresholds_.volUp[slot(input)] = d->threshold;
-            v.setChannelText(voltChannel(input), Place::Upper, voltText(d->threshold));
-            drawBar(input);
-        }
-    }
-    evaluate(voltChannel(input));
-    if (voltDrag_.dnDragging[slot(input)]) {
-        if (const auto d = geometry::voltageLowerDrag(delta, base, thresholds_.volUp[slot(input)])) {
-            thresholds_.volDn[slot(input)] = d->threshold;
-            v.setChannelText(voltChannel(input), Place::Lower, voltText(d->threshold));
-            drawBar(input);
-        }
-        evaluate(voltChannel(input));
-    }
 }
 
 void Monitor::voltageBarReleased() {

@@ -129,15 +129,14 @@ struct PollTickCounters {
 
 enum class PageChoice { None, Fan, Temp, Volt };
 
+// Which ends a drag holds; the rows it was grabbed at are the page's.
 struct TemperatureDragState {
     std::array<bool, kTempCount> dragging{};  // CPUTempDragging, MBTempDragging
-    std::int16_t grabY = 0;                   // TempGrabY
 };
 
 struct VoltageDragState {
     std::array<bool, kVoltCount> upDragging{};
     std::array<bool, kVoltCount> dnDragging{};
-    std::array<std::int16_t, kVoltCount> grabY{};
     std::int16_t dragIndex = 0;  // VoltDragIndex
 };
 

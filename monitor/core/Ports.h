@@ -298,8 +298,19 @@ public:
 
 // ---- Events the Qt side delivers to the core ---------------------------------
 
+// What a page needs of the core to turn a threshold drag's pointer rows into
+// values (ThresholdDrag.h): the scale the threshold is drawn on, its ends now
+// and which end a drag holds. A gauge's threshold is its upper end.
+struct ThresholdScale {
+    bool watched = false;
+    bool draggingUpper = false, draggingLower = false;
+    int base = 0;            // the scale's first value: a gauge's degrees, a bar's volts
+    int degreesPerStep = 1;  // a gauge's
+    float upper = 0, lower = 0;
+};
+
 // frmStart's handlers that change monitor state. Pixel work (pressed images,
-// window moves) stays in the window; these are the rules behind it.
+// window moves, a drag's rows) stays in the window; these are the rules behind it.
 class MainWindowEvents {
 public:
     virtual ~MainWindowEvents() = default;
@@ -310,12 +321,16 @@ public:
     virtual void formActivated() = 0;                              // Form_Activate
     virtual void pageButtonPressed(int button) = 0;                // lblBtn_MouseDown page switch
     virtual void windowClosedByOval() = 0;                         // Close oval released
-    virtual void temperaturePointerPressed(int gauge, double y) = 0;
-    virtual void temperatureGaugeMoved(int gauge, double y) = 0;
+    // A threshold drag, in values: an end of a channel's threshold taken (a
+    // gauge's pointer, a band's marker), set to a value while held, and the
+    // pointer passing over a bar, which judges its channel again. The page
+    // asks thresholdScale for what its arithmetic needs.
+    virtual void thresholdDragStarted(SensorChannel channel, Place end) = 0;
+    virtual void thresholdDragged(SensorChannel channel, Place end, float value) = 0;
+    virtual void thresholdBarPassed(SensorChannel channel) = 0;   // picVa_MouseMove
+    [[nodiscard]] virtual ThresholdScale thresholdScale(SensorChannel channel) const = 0;
     virtual void temperatureGaugeReleased(int gauge) = 0;
     virtual void temperaturePageReleased() = 0;                    // picTemp_MouseUp
-    virtual void voltageMarkerPressed(int input, bool upper, double y) = 0;
-    virtual void voltageBarMoved(int input, double y) = 0;         // picVa_MouseMove
     virtual void voltageBarReleased() = 0;                         // picVa_MouseUp
     virtual void voltageMarkerReleased(bool overUpper) = 0;        // picVolUp/Dn_MouseUp
     virtual void voltagePageReleased() = 0;                        // picVolt/picVoltWord_MouseUp

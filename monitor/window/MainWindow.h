@@ -65,7 +65,13 @@ public:
     explicit MainWindow(WindowMover* mover = nullptr);
     ~MainWindow() override;
 
-    void setEvents(MainWindowEvents* events) { hooks_.events = events; }
+    void setEvents(MainWindowEvents* events) {
+        hooks_.events = events;
+        drags_.setCore(events);
+    }
+    // The threshold pictures' pointer rows go elsewhere than to the window's
+    // own drag piece (null: back to it); a test records them there.
+    void setThresholdPointer(ThresholdPointer* drags) { hooks_.drags = drags != nullptr ? drags : &drags_; }
     void setDialogLauncher(DialogLauncher* launcher) { launcher_ = launcher; }
 
     // The load-time layout: centres the window for the display density,
@@ -180,6 +186,7 @@ private:
     void beginRoutedDrag();
     void startMove(QPoint globalPress);
 
+    ThresholdDrag drags_;
     PageHooks hooks_;
     ControlTable controls_;
     bool keepTexts_ = false;

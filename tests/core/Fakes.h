@@ -12,6 +12,7 @@
 #include "FakeViewAndSettings.h"
 #include "Monitor.h"
 #include "Taskbar.h"
+#include "ThresholdDrag.h"
 
 namespace velmon::test {
 
@@ -201,6 +202,8 @@ struct Rig {
     Ports ports{sensor, cpu, settings, tmrMonitor, tmrWarn, beeper, prompter, tray, view, logo, env};
     Monitor monitor{ports};
     Taskbar taskbar{ports, monitor};
+    // The pages' threshold drags: pointer rows in, values to the monitor.
+    ThresholdDrag drags{&monitor};
 
     Rig() { setHealthyReadings(sensor); }
     void tick(int n = 1) {

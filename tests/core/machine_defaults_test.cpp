@@ -157,16 +157,16 @@ TEST_F(TodaysMachine, SavedThresholdsWin) {
 
 TEST_F(TodaysMachine, TheTemperatureDragCoversTheRaisedScale) {
     ASSERT_TRUE(r.taskbar.startup());
-    r.monitor.temperaturePointerPressed(0, 8);
-    r.monitor.temperatureGaugeMoved(0, 6);  // delta -2: the top of the scale
+    r.drags.temperaturePointerPressed(0, 8);
+    r.drags.temperatureGaugeMoved(0, 6);  // delta -2: the top of the scale
     EXPECT_EQ(r.monitor.thresholds().temp[0], 100);
     // Each step of the pointer is two degrees on the scale of 10 °C slots.
-    r.monitor.temperatureGaugeMoved(0, 8 + 6);
+    r.drags.temperatureGaugeMoved(0, 8 + 6);
     EXPECT_EQ(r.monitor.thresholds().temp[0], 92);
-    r.monitor.temperatureGaugeMoved(0, 8 + 6 + 24);
+    r.drags.temperatureGaugeMoved(0, 8 + 6 + 24);
     EXPECT_EQ(r.monitor.thresholds().temp[0], 72);
     EXPECT_FALSE(r.alarm(SC::CpuTemp));  // 50 °C stays below it
-    r.monitor.temperatureGaugeMoved(0, 8 + 115);  // the bottom
+    r.drags.temperatureGaugeMoved(0, 8 + 115);  // the bottom
     EXPECT_EQ(r.monitor.thresholds().temp[0], 2);
     EXPECT_TRUE(r.alarm(SC::CpuTemp));
     r.monitor.temperatureGaugeReleased(0);

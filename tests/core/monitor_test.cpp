@@ -65,7 +65,7 @@ TEST(Polling, PausedTimeIsNotCounted) {
     };
     second();
     second();
-    r.monitor.temperaturePointerPressed(0, 4);
+    r.drags.temperaturePointerPressed(0, 4);
     EXPECT_FALSE(r.tmrMonitor.enabled);
     for (int i = 0; i < 20; ++i) second();
     r.monitor.temperatureGaugeReleased(0);
@@ -519,10 +519,10 @@ TEST_P(TemperatureDrags, DeltaToThreshold) {
     r.monitor.load();
     const int before = r.monitor.thresholds().temp[static_cast<std::size_t>(c.gauge)];
     r.view.tips[{Ctl::TempGauge, c.gauge}] = "kept";
-    r.monitor.temperaturePointerPressed(c.gauge, 7.4);  // grabbed at row 7
+    r.drags.temperaturePointerPressed(c.gauge, 7.4);  // grabbed at row 7
     EXPECT_EQ(r.view.en(Ctl::TempPointer, c.gauge), false);
     r.view.draws.clear();
-    r.monitor.temperatureGaugeMoved(c.gauge, 7.0 + c.delta);
+    r.drags.temperatureGaugeMoved(c.gauge, 7.0 + c.delta);
     const int after = r.monitor.thresholds().temp[static_cast<std::size_t>(c.gauge)];
     if (c.threshold) {
         EXPECT_EQ(after, *c.threshold);
@@ -547,14 +547,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TemperatureDrag, ReevaluatesAndReleaseRestores) {
     Rig r;
     r.monitor.load();  // CPU reads 45
-    r.monitor.temperatureGaugeMoved(0, 100);  // no drag yet: nothing
+    r.drags.temperatureGaugeMoved(0, 100);  // no drag yet: nothing
     EXPECT_EQ(r.monitor.thresholds().temp[0], 80);
-    r.monitor.temperaturePointerPressed(0, 0);
-    r.monitor.temperatureGaugeMoved(0, 114);  // 41
+    r.drags.temperaturePointerPressed(0, 0);
+    r.drags.temperatureGaugeMoved(0, 114);  // 41
     EXPECT_TRUE(r.alarm(SC::CpuTemp));
     EXPECT_TRUE(r.tmrWarn.enabled);
     r.view.visible[{Ctl::TempLabel, 0}] = false;
-    r.monitor.temperatureGaugeMoved(0, 0);  // 90
+    r.drags.temperatureGaugeMoved(0, 0);  // 90
     EXPECT_FALSE(r.alarm(SC::CpuTemp));
     EXPECT_TRUE(r.view.vis(Ctl::TempLabel, 0));
     // A release over the other gauge leaves this drag going.
@@ -565,7 +565,7 @@ TEST(TemperatureDrag, ReevaluatesAndReleaseRestores) {
     EXPECT_TRUE(r.view.en(Ctl::TempPointer, 0));
     EXPECT_EQ(r.view.tip(Ctl::TempGauge, 0), "CPU Temperature");
     EXPECT_TRUE(r.tmrMonitor.enabled);
-    r.monitor.temperaturePointerPressed(1, 0);
+    r.drags.temperaturePointerPressed(1, 0);
     r.monitor.backgroundReleased();
     EXPECT_FALSE(r.monitor.temperatureDrag().dragging[1]);
     EXPECT_EQ(r.view.tip(Ctl::TempGauge, 1), "Mainboard Temperature");
@@ -576,35 +576,35 @@ TEST(TemperatureDrag, ReevaluatesAndReleaseRestores) {
 TEST(VoltageDrag, UpperDeltaFourIsTheTopOfTheScale) {
     Rig r;
     r.monitor.load();
-    r.monitor.voltageMarkerPressed(3, true, 2.0);
+    r.drags.voltageMarkerPressed(3, true, 2.0);
     EXPECT_FALSE(r.tmrMonitor.enabled);
     EXPECT_FALSE(r.view.en(Ctl::VoltUpMarker, 3));
-    r.monitor.voltageBarMoved(3, 6.0);
+    r.drags.voltageBarMoved(3, 6.0);
     EXPECT_FLOAT_EQ(r.monitor.thresholds().volUp[3], 7.0F);
     EXPECT_EQ(r.view.text(Ctl::VoltUpLabel, 3), "7.0");
     EXPECT_EQ(r.view.draws.back(), "bar 3 3 7 4.5 5");
-    r.monitor.voltageBarMoved(3, 5.0);  // delta 3 is refused
+    r.drags.voltageBarMoved(3, 5.0);  // delta 3 is refused
     EXPECT_FLOAT_EQ(r.monitor.thresholds().volUp[3], 7.0F);
 }
 
 TEST(VoltageDrag, LowerDelta142IsBasePlusATenth) {
     Rig r;
     r.monitor.load();
-    r.monitor.voltageMarkerPressed(4, false, 0.0);
-    r.monitor.voltageBarMoved(4, 142.0);
+    r.drags.voltageMarkerPressed(4, false, 0.0);
+    r.drags.voltageBarMoved(4, 142.0);
     EXPECT_FLOAT_EQ(r.monitor.thresholds().volDn[4], 10.1F);
     EXPECT_EQ(r.view.text(Ctl::VoltDnLabel, 4), "10.1");
-    r.monitor.voltageBarMoved(4, 143.0);  // refused
+    r.drags.voltageBarMoved(4, 143.0);  // refused
     EXPECT_FLOAT_EQ(r.monitor.thresholds().volDn[4], 10.1F);
 }
 
 TEST(VoltageDrag, VcoreLowerMarkerStopsAtThreeAndAHalf) {
     Rig r;
     r.monitor.load();
-    r.monitor.voltageMarkerPressed(0, false, 0.0);
+    r.drags.voltageMarkerPressed(0, false, 0.0);
     float highest = -100.0F;
     for (int y = 142; y >= -10; --y) {
-        r.monitor.voltageBarMoved(0, y);
+        r.drags.voltageBarMoved(0, y);
         highest = std::max(highest, r.monitor.thresholds().volDn[0]);
     }
     EXPECT_FLOAT_EQ(highest, 3.5F);
@@ -615,18 +615,18 @@ TEST(VoltageDrag, VcoreLowerMarkerStopsAtThreeAndAHalf) {
 TEST(VoltageDrag, ReleasesActOnTheBarPressedLast) {
     Rig r;
     r.monitor.load();
-    r.monitor.voltageMarkerPressed(2, true, 0.0);
-    r.monitor.voltageMarkerPressed(2, false, 0.0);
+    r.drags.voltageMarkerPressed(2, true, 0.0);
+    r.drags.voltageMarkerPressed(2, false, 0.0);
     r.monitor.voltageMarkerReleased(true);  // over an upper marker: ends only the lower drag
     EXPECT_TRUE(r.monitor.voltageDrag().upDragging[2]);
     EXPECT_FALSE(r.monitor.voltageDrag().dnDragging[2]);
     EXPECT_TRUE(r.view.en(Ctl::VoltDnMarker, 2));
     EXPECT_TRUE(r.tmrMonitor.enabled);
-    r.monitor.voltageMarkerPressed(5, false, 0.0);
+    r.drags.voltageMarkerPressed(5, false, 0.0);
     r.monitor.voltageBarReleased();  // acts on bar 5, not on 2
     EXPECT_FALSE(r.monitor.voltageDrag().dnDragging[5]);
     EXPECT_TRUE(r.monitor.voltageDrag().upDragging[2]);
-    r.monitor.voltageMarkerPressed(2, false, 0.0);
+    r.drags.voltageMarkerPressed(2, false, 0.0);
     r.monitor.voltagePageReleased();
     EXPECT_FALSE(r.monitor.voltageDrag().upDragging[2]);
     EXPECT_FALSE(r.monitor.voltageDrag().dnDragging[2]);
@@ -638,13 +638,13 @@ TEST(VoltageDrag, MovingWithoutADragReevaluates) {
     r.monitor.load();
     r.monitor.thresholds().volUp[3] = 5.0F;  // the reading 5.0 is now out of range
     r.view.draws.clear();
-    r.monitor.voltageBarMoved(3, 50.0);
+    r.drags.voltageBarMoved(3, 50.0);
     EXPECT_TRUE(r.alarm(SC::In3));
     EXPECT_TRUE(r.tmrWarn.enabled);
     EXPECT_TRUE(r.view.draws.empty());
     r.monitor.thresholds().volUp[3] = 5.5F;
     r.view.visible[{Ctl::VoltSummaryValue, 3}] = false;
-    r.monitor.voltageBarMoved(3, 50.0);
+    r.drags.voltageBarMoved(3, 50.0);
     EXPECT_FALSE(r.alarm(SC::In3));
     EXPECT_TRUE(r.view.vis(Ctl::VoltSummaryValue, 3));
 }

@@ -202,11 +202,11 @@ TEST_F(PresenceTest, AbsentControlsIgnorePointerEvents) {
     r.sensor.mask = kLaptop;
     ASSERT_TRUE(r.taskbar.startup());
     const WarningThresholds before = r.monitor.thresholds();
-    r.monitor.voltageBarMoved(4, 50);
-    r.monitor.voltageMarkerPressed(4, true, 2);
-    r.monitor.voltageBarMoved(4, 60);
-    r.monitor.temperaturePointerPressed(1, 8);
-    r.monitor.temperatureGaugeMoved(1, 40);
+    r.drags.voltageBarMoved(4, 50);
+    r.drags.voltageMarkerPressed(4, true, 2);
+    r.drags.voltageBarMoved(4, 60);
+    r.drags.temperaturePointerPressed(1, 8);
+    r.drags.temperatureGaugeMoved(1, 40);
     EXPECT_EQ(r.monitor.thresholds().volUp, before.volUp);
     EXPECT_EQ(r.monitor.thresholds().temp, before.temp);
     EXPECT_FALSE(r.alarm(SC::In4));

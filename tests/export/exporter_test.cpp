@@ -163,8 +163,9 @@ TEST(Exporter, ListeningLeavesTheCoreAsItWas) {
         settle();
         window.fanCheckClicked(0, true);
         settle();
-        window.temperaturePointerPressed(0, 50);
-        window.temperatureGaugeMoved(0, 20);
+        ThresholdDrag drags{&window};
+        drags.temperaturePointerPressed(0, 50);
+        drags.temperatureGaugeMoved(0, 20);
         window.temperatureGaugeReleased(0);
         settle();
         tray.menuOff();

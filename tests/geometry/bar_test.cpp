@@ -1,5 +1,6 @@
 // Voltage bar arithmetic: steps, slots, marker Tops, the drags and the
 // rounding of readings.
+#include "DragGeometry.h"
 #include "Geometry.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // Thermometer gauge arithmetic: slot split, pointer, mercury and the drag.
+#include "DragGeometry.h"
 #include "Geometry.h"
 
 #include <gtest/gtest.h>

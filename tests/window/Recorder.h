@@ -24,7 +24,9 @@ inline void send(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton bu
     QCoreApplication::sendEvent(w, &e);
 }
 
-class RecordingEvents final : public MainWindowEvents {
+// The core's events and, when the window is told to send them here, the
+// threshold pictures' pointer rows.
+class RecordingEvents final : public MainWindowEvents, public ThresholdPointer {
 public:
     std::vector<std::string> calls;
     [[nodiscard]] int count(const std::string& call) const {
@@ -49,6 +51,15 @@ public:
         log("voltageMarkerPressed", input, upper, int(y));
     }
     void voltageBarMoved(int input, double y) override { log("voltageBarMoved", input, int(y)); }
+    void thresholdDragStarted(SensorChannel channel, Place end) override { log("thresholdDragStarted", channel, end); }
+    // Values in hundredths, as the extras' thresholds.
+    void thresholdDragged(SensorChannel channel, Place end, float value) override {
+        log("thresholdDragged", channel, end, std::lround(value * 100));
+    }
+    void thresholdBarPassed(SensorChannel channel) override { log("thresholdBarPassed", channel); }
+    [[nodiscard]] ThresholdScale thresholdScale(SensorChannel) const override { return scale; }
+    // What the core answers a drag's question.
+    ThresholdScale scale;
     void voltageBarReleased() override { log("voltageBarReleased"); }
     void voltageMarkerReleased(bool overUpper) override { log("voltageMarkerReleased", overUpper); }
     void voltagePageReleased() override { log("voltagePageReleased"); }

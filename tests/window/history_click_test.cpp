@@ -54,6 +54,7 @@ class HistoryClick : public ::testing::Test {
 protected:
     HistoryClick() : window(&mover), launcher(window) {
         window.setEvents(&events);
+        window.setThresholdPointer(&events);
         window.setDialogLauncher(&launcher);
         window.layOut({1, 1, 1}, 1.0);
     }

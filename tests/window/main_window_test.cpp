@@ -39,6 +39,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() : window(&mover), launcher(window) {
         window.setEvents(&events);
+        window.setThresholdPointer(&events);
         window.setDialogLauncher(&launcher);
     }
     QWidget* ctl(Ctl c, int i = 0) { return window.control({c, i}); }
@@ -410,6 +411,25 @@ TEST_F(MainWindowTest, MarkerDragReleasesByPosition) {
 TEST_F(MainWindowTest, MovingOverABarWithoutDragIsReported) {
     send(ctl(Ctl::VoltBar, 4), QEvent::MouseMove, {30, 77});
     EXPECT_EQ(events.calls, std::vector<std::string>{"voltageBarMoved 4 77"});
+}
+
+// Without a recorder in between, the pages' rows go to the window's own drag
+// piece, and the core hears channels and values.
+TEST_F(MainWindowTest, ThresholdDragsReachTheCoreAsValues) {
+    window.setThresholdPointer(nullptr);
+    const auto channel = [](SensorChannel c) { return std::to_string(static_cast<int>(c)); };
+    events.scale = {.watched = true, .base = 40};
+    send(ctl(Ctl::TempPointer, 0), QEvent::MouseButtonPress, {4, 8});
+    events.scale.draggingUpper = true;  // as the core answers once it started the drag
+    send(ctl(Ctl::TempGauge, 0), QEvent::MouseMove, {30, 60});  // delta 52: 67 °C
+    send(ctl(Ctl::TempGauge, 0), QEvent::MouseButtonRelease, {30, 60});
+    events.scale = {.watched = true, .base = 10};
+    send(ctl(Ctl::VoltBar, 4), QEvent::MouseMove, {30, 77});
+    EXPECT_EQ(events.calls, (std::vector<std::string>{
+                                "thresholdDragStarted " + channel(SensorChannel::CpuTemp) + " 2",
+                                "thresholdDragged " + channel(SensorChannel::CpuTemp) + " 2 6700",
+                                "temperatureGaugeReleased 0", "thresholdBarPassed " + channel(SensorChannel::In4)}));
+    window.releaseMouse();
 }
 
 TEST_F(MainWindowTest, ActivationIsForwarded) {

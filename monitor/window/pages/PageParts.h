@@ -8,6 +8,7 @@
 #include "MonitorState.h"
 #include "PictureBox.h"
 #include "Ports.h"
+#include "ThresholdDrag.h"
 
 #include <QString>
 #include <QWidget>
@@ -23,6 +24,8 @@ namespace velmon::window {
 
 struct PageHooks {
     MainWindowEvents* events = nullptr;
+    // Where the threshold pictures' pointer rows go to become values.
+    ThresholdPointer* drags = nullptr;
     // A pointer or marker drag sends its moves and release to whatever lies
     // under the pointer; the frame does the routing.
     std::function<void()> beginRoutedDrag;

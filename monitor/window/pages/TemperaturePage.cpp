@@ -21,7 +21,7 @@ TemperaturePage::TemperaturePage(PictureBox* panel, PageHooks& hooks, ControlTab
         // Moves without a button still reach a drag that a release elsewhere left running.
         gauge->setMouseTracking(true);
         gauge->onMove = [&hooks, index](Qt::MouseButton, QPointF pos) {
-            if (hooks.events) hooks.events->temperatureGaugeMoved(index, pos.y());
+            if (hooks.drags) hooks.drags->temperatureGaugeMoved(index, pos.y());
         };
         gauge->onRelease = [&hooks, index](Qt::MouseButton, QPointF) {
             if (hooks.events) hooks.events->temperatureGaugeReleased(index);
@@ -52,7 +52,7 @@ TemperaturePage::TemperaturePage(PictureBox* panel, PageHooks& hooks, ControlTab
         pointer->move(15, 0);
         pointer->setToolTip(QStringLiteral("Adjust %1 Temperature Warning Threshold").arg(name));
         pointer->onPress = [&hooks, index](Qt::MouseButton, QPointF pos) {
-            if (hooks.events) hooks.events->temperaturePointerPressed(index, pos.y());
+            if (hooks.drags) hooks.drags->temperaturePointerPressed(index, pos.y());
             hooks.beginRoutedDrag();
         };
         pointers_[g] = pointer;

@@ -64,7 +64,7 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
         // Merely passing over a bar re-evaluates its channel.
         bar->setMouseTracking(true);
         bar->onMove = [&hooks, input](Qt::MouseButton, QPointF pos) {
-            if (hooks.events) hooks.events->voltageBarMoved(input, pos.y());
+            if (hooks.drags) hooks.drags->voltageBarMoved(input, pos.y());
         };
         bar->onRelease = [&hooks](Qt::MouseButton, QPointF) {
             if (hooks.events) hooks.events->voltageBarReleased();
@@ -99,7 +99,7 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
             marker->move(13, 0);
             marker->setToolTip(upper ? c.adjustUp : c.adjustDn);
             marker->onPress = [&hooks, input, upper](Qt::MouseButton, QPointF pos) {
-                if (hooks.events) hooks.events->voltageMarkerPressed(input, upper, pos.y());
+                if (hooks.drags) hooks.drags->voltageMarkerPressed(input, upper, pos.y());
                 hooks.beginRoutedDrag();
             };
             marker->onRelease = [&hooks, upper](Qt::MouseButton, QPointF) {
