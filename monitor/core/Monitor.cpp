@@ -262,13 +262,16 @@ void Monitor::showAlarmPage(Page page) {
 void Monitor::openOnPage(Page page) {
     MainView& v = ports_.view;
     if (v.isWindowVisible()) return;
-    // The extras' page is there only when the machine has extras.
-    const int pages = extras_.empty() ? 4 : 5;
-    for (int p = 0; p < pages; ++p) {
-        if (p != static_cast<int>(page)) v.setPageShown(static_cast<Page>(p), false);
+    turnToPage(page);
+    v.showWindow();
+}
+
+void Monitor::turnToPage(Page page) {
+    MainView& v = ports_.view;
+    for (int p = 0; p < kPages; ++p) {
+        if (p != static_cast<int>(page) && hasPage(p)) v.setPageShown(static_cast<Page>(p), false);
     }
     v.setPageShown(page, true);
-    v.showWindow();
 }
 
 void Monitor::showTempSummary(int g) {
@@ -392,15 +395,10 @@ void Monitor::formActivated() {
 
 void Monitor::pageButtonPressed(int button) {
     static constexpr std::array<PageChoice, 3> kChoice{PageChoice::Fan, PageChoice::Temp, PageChoice::Volt};
-    const int pages = extras_.empty() ? 4 : 5;
-    if (button < 0 || button >= pages) return;
+    if (!hasPage(button)) return;
     pausePolling();
-    MainView& v = ports_.view;
     if (button < 3 && pageChoice_ == kChoice[slot(button)]) return;
-    for (int p = 0; p < pages; ++p) {
-        if (p != button) v.setPageShown(static_cast<Page>(p), false);
-    }
-    v.setPageShown(static_cast<Page>(button), true);
+    turnToPage(static_cast<Page>(button));
     pageChoice_ = button < 3 ? kChoice[slot(button)] : PageChoice::None;
 }
 

@@ -99,6 +99,12 @@ public:
     void showAlarmPage(Page page);
     // The hidden window shown on a page, asked for by the user.
     void openOnPage(Page page);
+    // Whether the window has that page: the Sensors page only with sensors beyond the twelve.
+    [[nodiscard]] bool hasPage(int page) const {
+        return page >= 0 && page < kPages && (page != static_cast<int>(Page::Sensors) || !extras_.empty());
+    }
+    // Page shown, the others hidden.
+    void turnToPage(Page page);
     // The user has seen the warnings that stand: they stop beeping and no
     // longer bring the window up, until their channel is normal again.
     void acknowledge();

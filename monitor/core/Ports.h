@@ -196,6 +196,7 @@ public:
 
 // picFan, picTemp, picVolt, picStatus; then the page of the sensors beyond the twelve.
 enum class Page { Fan = 0, Temp = 1, Volt = 2, Status = 3, Sensors = 4 };
+inline constexpr int kPages = static_cast<int>(Page::Sensors) + 1;  // one past the last
 
 // Where a channel's text stands: its reading on its own page and on the
 // Summary page, and the ends of its threshold. A fan's threshold is its lower
