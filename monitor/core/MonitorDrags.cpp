@@ -21,23 +21,21 @@ bool fitsDegrees(float v) { return std::isfinite(v) && v >= -32768.0F && v <= 32
 ThresholdScale Monitor::thresholdScale(SensorChannel channel) const {
     ThresholdScale s;
     if (!validChannel(channel)) return s;
-    s.watched = watch_.watched(channel);
+    // Whether it is watched and its ends, as the channel's state has them.
+    const ChannelState now = state(channel);
+    s.watched = now.watched;
+    if (kindOf(channel) == ChannelKind::Fan) return s;  // its spin control sets it
+    s.upper = now.upper;
+    s.lower = now.lower;
     const std::size_t i = slot(indexOf(channel));
-    switch (kindOf(channel)) {
-    case ChannelKind::Temperature:
+    if (kindOf(channel) == ChannelKind::Temperature) {
         s.draggingUpper = tempDrag_.dragging[i];
         s.base = defaults_.gaugeBase[i];
         s.degreesPerStep = defaults_.gaugeStep[i];
-        s.upper = thresholds_.temp[i];
-        break;
-    case ChannelKind::Voltage:
+    } else {
         s.draggingUpper = voltDrag_.upDragging[i];
         s.draggingLower = voltDrag_.dnDragging[i];
         s.base = kVoltageScaleBase[i];
-        s.upper = thresholds_.volUp[i];
-        s.lower = thresholds_.volDn[i];
-        break;
-    case ChannelKind::Fan: break;  // its spin control sets it
     }
     return s;
 }

@@ -188,11 +188,11 @@ void FanPage::clearDial(int fan) {
     }
 }
 
-void FanPage::setAlarmMark(int fan, bool on) {
+void FanPage::setMark(int fan, bool on) {
     if (fan >= 0 && fan < 3) marks_[static_cast<std::size_t>(fan)]->setVisible(on);
 }
 
-QWidget* FanPage::alarmMark(int fan) const {
+QWidget* FanPage::mark(int fan) const {
     return fan >= 0 && fan < 3 ? marks_[static_cast<std::size_t>(fan)] : nullptr;
 }
 

@@ -15,7 +15,7 @@
 
 namespace velmon::window {
 
-class FanPage : public WindowPage {
+class FanPage : public KindPage<ChannelKind::Fan> {
 public:
     FanPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls);
 
@@ -29,23 +29,14 @@ public:
     // The RPM at the dial's end for the drawings that follow.
     void setScale(int fan, int fullScale);
     // No reading: the needle goes until the next needle or dial.
-    void drawLost(int fan);
+    void drawLost(int fan) override;
     void drawDial(int fan, int threshold, int speed);
     void drawNeedle(int fan, int speed);
     void drawZone(int fan, int threshold);
     void clearDial(int fan);
     // The steady red frame around the dial of a fan in warning.
-    void setAlarmMark(int fan, bool on);
-    [[nodiscard]] QWidget* alarmMark(int fan) const;
-    void setAlarmMark(SensorChannel c, bool on) override {
-        if (kindOf(c) == ChannelKind::Fan) setAlarmMark(indexOf(c), on);
-    }
-    [[nodiscard]] QWidget* alarmMark(SensorChannel c) const override {
-        return kindOf(c) == ChannelKind::Fan ? alarmMark(indexOf(c)) : nullptr;
-    }
-    void showLost(SensorChannel c) override {
-        if (kindOf(c) == ChannelKind::Fan) drawLost(indexOf(c));
-    }
+    void setMark(int fan, bool on) override;
+    [[nodiscard]] QWidget* mark(int fan) const override;
 
     [[nodiscard]] QWidget* spin(int fan) const;
     [[nodiscard]] QWidget* noFanNote() const { return noFan_; }

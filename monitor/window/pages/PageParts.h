@@ -80,6 +80,28 @@ public:
     virtual void showLost(SensorChannel) {}
 };
 
+// A page of one kind's channels, which speaks of them by their index within
+// the kind: the window's word about a channel reaches it for its kind only.
+template <ChannelKind Kind>
+class KindPage : public WindowPage {
+public:
+    void setAlarmMark(SensorChannel c, bool on) final {
+        if (kindOf(c) == Kind) setMark(indexOf(c), on);
+    }
+    [[nodiscard]] QWidget* alarmMark(SensorChannel c) const final {
+        return kindOf(c) == Kind ? mark(indexOf(c)) : nullptr;
+    }
+    void showLost(SensorChannel c) final {
+        if (kindOf(c) == Kind) drawLost(indexOf(c));
+    }
+
+    // The steady red frame around the picture of a channel in warning.
+    virtual void setMark(int index, bool on) = 0;
+    [[nodiscard]] virtual QWidget* mark(int index) const = 0;
+    // No reading: the picture without its value until the next drawing.
+    virtual void drawLost(int index) = 0;
+};
+
 // What the gauge and the Summary row of a missing temperature sensor say.
 inline constexpr std::array<const char*, 2> kNoTemperatureSensorTips{
     "This machine has no CPU temperature sensor", "This machine has no mainboard temperature sensor"};

@@ -98,11 +98,11 @@ void TemperaturePage::showPresence(const ChannelPresence& presence) {
     }
 }
 
-void TemperaturePage::setAlarmMark(int gauge, bool on) {
+void TemperaturePage::setMark(int gauge, bool on) {
     if (gauge >= 0 && gauge < 2) marks_[static_cast<std::size_t>(gauge)]->setVisible(on);
 }
 
-QWidget* TemperaturePage::alarmMark(int gauge) const {
+QWidget* TemperaturePage::mark(int gauge) const {
     return gauge >= 0 && gauge < 2 ? marks_[static_cast<std::size_t>(gauge)] : nullptr;
 }
 

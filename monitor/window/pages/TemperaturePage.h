@@ -12,7 +12,7 @@
 
 namespace velmon::window {
 
-class TemperaturePage : public WindowPage {
+class TemperaturePage : public KindPage<ChannelKind::Temperature> {
 public:
     TemperaturePage(PictureBox* panel, PageHooks& hooks, ControlTable& controls);
 
@@ -24,19 +24,10 @@ public:
     // Degrees per step of the scale for the drawings that follow (1 or 2).
     void setStep(int gauge, int degreesPerStep);
     // No reading: the column unlit until the next drawing.
-    void drawLost(int gauge);
+    void drawLost(int gauge) override;
     // The steady red frame around the gauge of a temperature in warning.
-    void setAlarmMark(int gauge, bool on);
-    [[nodiscard]] QWidget* alarmMark(int gauge) const;
-    void setAlarmMark(SensorChannel c, bool on) override {
-        if (kindOf(c) == ChannelKind::Temperature) setAlarmMark(indexOf(c), on);
-    }
-    [[nodiscard]] QWidget* alarmMark(SensorChannel c) const override {
-        return kindOf(c) == ChannelKind::Temperature ? alarmMark(indexOf(c)) : nullptr;
-    }
-    void showLost(SensorChannel c) override {
-        if (kindOf(c) == ChannelKind::Temperature) drawLost(indexOf(c));
-    }
+    void setMark(int gauge, bool on) override;
+    [[nodiscard]] QWidget* mark(int gauge) const override;
 
     [[nodiscard]] QWidget* degreeLegend(int gauge) const;
     [[nodiscard]] QWidget* scaleLabel(int gauge, int k) const;

@@ -194,11 +194,11 @@ void VoltagePage::drawLost(int input) {
     });
 }
 
-void VoltagePage::setAlarmMark(int input, bool on) {
+void VoltagePage::setMark(int input, bool on) {
     if (input >= 0 && input < kVoltCount) marks_[static_cast<std::size_t>(input)]->setVisible(on);
 }
 
-QWidget* VoltagePage::alarmMark(int input) const {
+QWidget* VoltagePage::mark(int input) const {
     return input >= 0 && input < kVoltCount ? marks_[static_cast<std::size_t>(input)] : nullptr;
 }
 

@@ -13,7 +13,7 @@
 
 namespace velmon::window {
 
-class VoltagePage : public WindowPage {
+class VoltagePage : public KindPage<ChannelKind::Voltage> {
 public:
     VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& controls);
 
@@ -24,19 +24,10 @@ public:
     void showPresence(const ChannelPresence& presence) override;
     void draw(int input, int base, float upper, float lower, float value);
     // No reading: the bar without its tick until the next drawing.
-    void drawLost(int input);
+    void drawLost(int input) override;
     // The steady red frame along the edge of the bar of an input in warning.
-    void setAlarmMark(int input, bool on);
-    [[nodiscard]] QWidget* alarmMark(int input) const;
-    void setAlarmMark(SensorChannel c, bool on) override {
-        if (kindOf(c) == ChannelKind::Voltage) setAlarmMark(indexOf(c), on);
-    }
-    [[nodiscard]] QWidget* alarmMark(SensorChannel c) const override {
-        return kindOf(c) == ChannelKind::Voltage ? alarmMark(indexOf(c)) : nullptr;
-    }
-    void showLost(SensorChannel c) override {
-        if (kindOf(c) == ChannelKind::Voltage) drawLost(indexOf(c));
-    }
+    void setMark(int input, bool on) override;
+    [[nodiscard]] QWidget* mark(int input) const override;
 
     [[nodiscard]] QWidget* title() const { return title_; }
     [[nodiscard]] QWidget* scaleLabel(int input, int k) const;
