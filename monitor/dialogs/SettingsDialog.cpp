@@ -62,7 +62,7 @@ int widthToFit(const QCheckBox& box) {
 // marks in the same pixels: a column whose captions no longer fit widens,
 // and the column to its right moves over. At 96 dpi both keep their places.
 void fitResetColumns(const std::array<QCheckBox*, dialogs::kResetRows>& boxes, int frameWidth) {
-    constexpr int kRightLeft = 136;
+    constexpr int kRightLeft = kKindBoxes[static_cast<std::size_t>(ChannelKind::Voltage)].left;
     int left = 0, right = 0;
     for (std::size_t r = 0; r < boxes.size(); ++r)
         (kResetBoxes[r].left < kRightLeft ? left : right) =

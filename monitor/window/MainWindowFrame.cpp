@@ -92,9 +92,9 @@ void MainWindow::releaseArt() {
 void MainWindow::showActivePage(int page) {
     if (page < 0 || !controls_.find({Ctl::PagePanel, page})) return;
     activePage_ = page;
-    // The Sensors page has its oval held down in place of a page key; a page
-    // without a key of its own holds none down.
-    sensorsPage_->setActive(page == static_cast<int>(Page::Sensors));
+    // A page with an opener of its own (the Sensors oval) holds that down in
+    // place of a page key.
+    for (const auto& p : pageList_) p->pageOnShow(page);
     const bool keyed = page < static_cast<int>(pageButtons_.size());
     activeButton_->setVisible(keyed);
     if (!keyed) return;

@@ -78,6 +78,9 @@ public:
     [[nodiscard]] virtual QWidget* alarmMark(SensorChannel) const { return nullptr; }
     // No reading for the channel until its next drawing.
     virtual void showLost(SensorChannel) {}
+    // The page on show now (a Page value): a page with an opener of its own
+    // draws it held down while its page is on show.
+    virtual void pageOnShow(int page) { static_cast<void>(page); }
 };
 
 // A page of one kind's channels, which speaks of them by their index within

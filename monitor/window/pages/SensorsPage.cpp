@@ -144,7 +144,7 @@ SensorsPage::SensorsPage(QWidget* window, PageHooks& hooks, ControlTable& contro
 
 SensorsPage::~SensorsPage() = default;
 
-void SensorsPage::setActive(bool active) { oval_->setHeld(active); }
+void SensorsPage::pageOnShow(int page) { oval_->setHeld(page == static_cast<int>(Page::Sensors)); }
 
 void SensorsPage::show(const ExtraChannels& extras, int channel) {
     std::vector<int> listed;

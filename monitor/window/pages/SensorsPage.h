@@ -40,8 +40,8 @@ public:
     ~SensorsPage() override;
 
     void show(const ExtraChannels& extras, int channel);
-    // The frame shows this page (its oval held down) or another.
-    void setActive(bool active);
+    // Its oval held down while this page is on show.
+    void pageOnShow(int page) override;
 
     [[nodiscard]] PictureBox* panel() const { return panel_; }
     [[nodiscard]] SensorsOval* oval() const { return oval_; }

@@ -58,7 +58,10 @@ SummaryPage::SummaryPage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
         const int number = captionNumber(info.channel);
         TextLabel* value = nullptr;
         switch (info.kind) {
-        case ChannelKind::Fan: value = fan_[i] = row(frame, number, info.summary, top, 103, "3500"); break;
+        case ChannelKind::Fan:
+            value = fan_[i] = row(frame, number, info.summary, top, 103, "3500");
+            fanRows_.push_back({number, value});
+            break;
         case ChannelKind::Temperature: value = temp_[i] = row(frame, number, info.summary, top, 103, "60"); break;
         case ChannelKind::Voltage:
             value = volt_[i] = row(frame, number, info.summary, top, 96, "2.8");
@@ -83,7 +86,6 @@ SummaryPage::SummaryPage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
             r.value->hide();
         }
     }
-    fanRows_ = {{{1, fan_[0]}, {2, fan_[1]}, {3, fan_[2]}}};
     for (const ChannelRow& r : rows_)
         marks_[slot(r.channel)] = std::make_unique<AlarmRowMark>(r.value->parentWidget(), r.value, 14);
 
@@ -116,7 +118,7 @@ void SummaryPage::layOut(const std::array<int, 3>& fanConfiguration) {
     }
     // Without a single fan the frame would stand empty.
     noFan_->setVisible(!anyFan);
-    for (std::size_t f = 0; f < 3; ++f) fanRows_[f].shown = fanConfiguration[f] != 0;
+    for (std::size_t f = 0; f < fanRows_.size(); ++f) fanRows_[f].shown = fanConfiguration[f] != 0;
     closeUp();
 }
 

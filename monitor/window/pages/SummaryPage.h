@@ -54,7 +54,7 @@ private:
     };
     PictureBox* panel_;
     std::vector<ChannelRow> rows_;
-    std::array<Row, 3> fanRows_{};
+    std::vector<Row> fanRows_;
     std::vector<Row> voltRows_;
     std::array<std::unique_ptr<AlarmRowMark>, kChannelCount> marks_{};
     std::array<TextLabel*, 3> fan_{};
