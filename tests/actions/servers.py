@@ -24,6 +24,7 @@ A recipient whose address starts with "refuse" is refused with 550.
 import asyncio
 import warnings
 import http.server
+import logging
 import os
 import ssl
 import subprocess
@@ -33,6 +34,7 @@ import threading
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 warnings.simplefilter("ignore")
+logging.getLogger("mail.log").setLevel(logging.ERROR)
 out = sys.argv[1]
 os.makedirs(os.path.join(out, "http"), exist_ok=True)
 os.makedirs(os.path.join(out, "mail"), exist_ok=True)
