@@ -273,6 +273,9 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     }
 
     dialogs.attach(core, mainWindow);
+#if VELMON_HAVE_DIALOGS
+    dialogs.setActionsSettings(&settings);
+#endif
     mainWindow.setEvents(events);
     mainWindow.setDialogLauncher(&dialogs.launcher());
     tray.setEvents(trayEvents);
