@@ -28,14 +28,14 @@ struct Row {
 constexpr std::array<Row, ActionsDialog::kKeys.size() - 1> kRows{{
     {"Command:", "/home/me/bin/alarm.sh  (VELMON_EVENT, VELMON_CHANNEL, … in its environment)"},
     {"On critical:", "systemctl poweroff"},
-    {"Push URL:", "https://ntfy.sh/my-secret-topic"},
+    {"Push URL:", "https://ntfy.example.org/my-secret-topic"},
     {"Push token:", "a bearer token, if the server wants one"},
     {"Mail to:", "me@example.org, you@example.org"},
     {"Mail server:", "smtps://mail.example.org:465 or smtp://mail.example.org:587"},
     {"Mail from:", "velmon@this machine"},
     {"Mail user:", "the login at the mail server"},
     {"Password file:", "~/.config/Velmon/mail-password  (mode 0600)"},
-    {"Heartbeat URL:", "https://hc-ping.com/your-check"},
+    {"Heartbeat URL:", "https://heartbeat.example.org/ping/your-check"},
 }};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
