@@ -30,6 +30,9 @@ TEST(ExecLineTest, SplitsAsADesktopEntrysExec) {
         {"run %c", {"run", "Velmon"}},
         {"run %i %k %d", {"run"}},                                      // icon, entry file, deprecated
         {"run \"%%\"", {"run", "%"}},                                   // quoting is undone first
+        // The README's example.
+        {"sh -c \"notify-send \\\"\\$VELMON_CHANNEL\\\" \\\"\\$VELMON_VALUE\\\"\"",
+         {"sh", "-c", "notify-send \"$VELMON_CHANNEL\" \"$VELMON_VALUE\""}},
     };
     for (const auto& c : cases) {
         const ExecLine e = splitExecLine(c.line);
