@@ -1,6 +1,7 @@
 // Command lines split as a desktop entry's Exec is.
 #include <gtest/gtest.h>
 
+#include "Autostart.h"
 #include "ExecLine.h"
 
 namespace velmon::actions {
@@ -74,6 +75,14 @@ TEST(ExecLineTest, ALineThatNeedsAShellOrIsBrokenIsRefusedWithAReason) {
         const ExecLine e = splitExecLine(c.line);
         EXPECT_TRUE(e.argv.empty()) << c.line;
         EXPECT_NE(e.error.find(c.why), std::string::npos) << c.line << " gave: " << e.error;
+    }
+}
+
+TEST(ExecLineTest, AnArgumentQuotedForADesktopEntryReadsBackAsItWas) {
+    for (const char* arg : {"/usr/bin/velmon", "/opt/my tools/velmon", "/a/\"quoted\"", "/a/$HOME/`x`", "/a\\b",
+                            "/a b/100%", "/a/%f", "/tab\there", "/lead ", " /x", "/new\nline", "/it's", "/~/*?#();&|<>"}) {
+        const ExecLine back = splitExecLine(dialogs::execArgument(arg));
+        EXPECT_EQ(back.argv, Args{arg}) << arg << " as " << dialogs::execArgument(arg) << ": " << back.error;
     }
 }
 
