@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -17,6 +18,15 @@ namespace {
 constexpr int kMissingLibraryStatus = 3;
 constexpr const char* kTrayLibrary = "libvelmon-tray.so";
 constexpr const char* kTrayEntry = "velmonTrayMain";
+// --test-actions runs apart from the tray program, with no display.
+constexpr const char* kActionsLibrary = "libvelmon-actions.so";
+constexpr const char* kActionsEntry = "velmonTestActionsMain";
+
+bool testingActions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--test-actions") == 0) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -25,13 +35,16 @@ int main(int argc, char** argv) {
     // --help or --version never hand over); a plain start hands over here.
     if (argc == 1 && velmon::app::handOverToRunningInstance()) return 0;
 
-    const std::string library = platform::joinPath(platform::directoryOf(platform::executablePath()), kTrayLibrary);
+    const bool actions = testingActions(argc, argv);
+    const std::string library = platform::joinPath(platform::directoryOf(platform::executablePath()),
+                                                   actions ? kActionsLibrary : kTrayLibrary);
     void* handle = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
     using Entry = int (*)(int, char**);
-    Entry run = handle ? reinterpret_cast<Entry>(::dlsym(handle, kTrayEntry)) : nullptr;
+    Entry run = handle ? reinterpret_cast<Entry>(::dlsym(handle, actions ? kActionsEntry : kTrayEntry)) : nullptr;
     if (run == nullptr) {
         const char* why = ::dlerror();
-        std::fprintf(stderr, "velmon: the tray program cannot be loaded: %s\n", why ? why : library.c_str());
+        std::fprintf(stderr, "velmon: the %s cannot be loaded: %s\n", actions ? "actions' test" : "tray program",
+                     why ? why : library.c_str());
         return kMissingLibraryStatus;
     }
     return run(argc, argv);

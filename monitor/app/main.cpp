@@ -50,6 +50,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: velmon [--metrics-dir DIR] [--version] [--help]\n"
     "       velmon --export-history FILE\n"
+    "       velmon --test-actions\n"
     "Watches the mainboard's fans, temperatures and voltages from the tray.\n"
     "  --metrics-dir DIR  write velmon.prom for node_exporter's textfile collector\n"
     "                     into DIR (instead of TextfileDirectory in group Export\n"
@@ -59,6 +60,9 @@ constexpr const char* kUsage =
     "                     hour's readings, 7 days of minutes) into FILE as CSV;\n"
     "                     0 when it is written, 1 when no Velmon runs or it\n"
     "                     could not write the file\n"
+    "  --test-actions     send a test event through every action set in [Actions]\n"
+    "                     of Velmon.ini and print what each answered; 0 when all\n"
+    "                     answered well\n"
     "  --version          print the version and exit\n"
     "  --help             print this text and exit\n"
     "The sensor source is chosen by ZORV_SOURCE (sim, sim:SCENARIO, file:PATH, hwmon).\n"
@@ -269,6 +273,9 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     }
 
     dialogs.attach(core, mainWindow);
+#if VELMON_HAVE_DIALOGS
+    dialogs.setActionsSettings(&settings);
+#endif
     mainWindow.setEvents(events);
     mainWindow.setDialogLauncher(&dialogs.launcher());
     tray.setEvents(trayEvents);

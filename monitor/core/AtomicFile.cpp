@@ -24,8 +24,10 @@ void removeStaleTemporaries(const std::string& path) {
     ::closedir(d);
 }
 
-std::string replaceFileWhole(const std::string& path, std::string_view text) {
-    if (const auto failed = platform::replaceFile(path, text)) return std::strerror(failed->error);
+std::string replaceFileWhole(const std::string& path, std::string_view text, bool privateFile) {
+    platform::ReplaceOptions options;
+    if (privateFile) options.mode = 0600;
+    if (const auto failed = platform::replaceFile(path, text, options)) return std::strerror(failed->error);
     return {};
 }
 

@@ -11,7 +11,8 @@ namespace velmon {
 // Empty when the file now holds text, else why not. A symbolic link is
 // followed, so the file it names is replaced and the link stays. The mode of
 // the old file is kept; a new one gets 0644 (what the umask leaves of it).
-std::string replaceFileWhole(const std::string& path, std::string_view text);
+// privateFile: 0600 whatever the old file had (it holds a secret).
+std::string replaceFileWhole(const std::string& path, std::string_view text, bool privateFile = false);
 
 // The temporary files of replaceFileWhole beside path that a killed run left.
 void removeStaleTemporaries(const std::string& path);

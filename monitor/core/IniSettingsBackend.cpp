@@ -5,6 +5,7 @@
 #include "AtomicFile.h"
 #include "RuntimeFolder.h"
 #include "SettingsStore.h"
+#include "actions/ActionSettings.h"
 
 #include <platform/HomeFolder.h>
 
@@ -215,7 +216,9 @@ bool IniSettingsBackend::save() {
     const std::string bytes = text.render();
     QDir().mkpath(QFileInfo(q(path_)).absolutePath());
     removeStaleTemporaries(path_);
-    if (const std::string why = replaceFileWhole(path_, bytes); !why.empty()) return fail(why);
+    // A file that holds an action's token or URL is its owner's alone.
+    if (const std::string why = replaceFileWhole(path_, bytes, actions::holdsSecret(text)); !why.empty())
+        return fail(why);
 
     text_ = std::move(text);
     found_ = bytes;

@@ -68,6 +68,8 @@ public:
     [[nodiscard]] const std::vector<std::size_t>& skippedLines() const { return text_.skippedLines(); }
     [[nodiscard]] const std::string& backupPath() const { return backup_; }
     [[nodiscard]] const std::string& path() const { return path_; }
+    // The file's text as read, with what Velmon changed since.
+    [[nodiscard]] const SettingsText& text() const { return text_; }
 
     static std::string defaultPath();
 

@@ -37,10 +37,16 @@ bool hasControl(std::string_view s) {
 }
 
 // A value wholly in double quotes loses them; inside, \" and \\ stand for
-// one character (so the quoted texts of earlier versions read back).
+// one character (so the quoted texts of earlier versions read back). Quotes
+// that do not enclose the whole value, as in a command line's "a b" "c",
+// stay as they stand.
 std::string unquote(std::string_view v) {
     if (v.size() < 2 || v.front() != '"' || v.back() != '"') return std::string(v);
     v = v.substr(1, v.size() - 2);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\') ++i;
+        else if (v[i] == '"') return '"' + std::string(v) + '"';
+    }
     std::string out;
     out.reserve(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -189,7 +195,7 @@ SettingsText SettingsText::parse(const std::uint8_t* data, std::size_t size) {
             continue;
         }
         if (t.front() == ';' || t.front() == '#') {
-            out.groups_[current].entries.push_back({{}, std::string(t)});
+            out.groups_[current].entries.push_back({{}, std::string(t), number});
             continue;
         }
         if (t.front() == '[') {
@@ -223,7 +229,7 @@ SettingsText SettingsText::parse(const std::uint8_t* data, std::size_t size) {
             out.skip(number);
             continue;
         }
-        out.groups_[current].entries.push_back({std::string(key), std::move(value)});
+        out.groups_[current].entries.push_back({std::string(key), std::move(value), number});
         ++out.keys_;
     }
     return out;
@@ -275,7 +281,7 @@ bool SettingsText::set(std::string_view group, std::string_view key, std::string
         e.value = std::string(value);
         return true;
     }
-    g->entries.push_back({std::string(key), std::string(value)});
+    g->entries.push_back({std::string(key), std::string(value), 0});
     return true;
 }
 

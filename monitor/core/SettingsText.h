@@ -22,6 +22,7 @@ public:
     struct Entry {
         std::string key;    // empty: a comment line, kept as it stands in value
         std::string value;  // without enclosing quotes and their escapes
+        std::size_t line = 0;  // where it stands in the file (from 1); 0: set since
     };
     struct Group {
         std::string name;  // empty: the lines before the first header

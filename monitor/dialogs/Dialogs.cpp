@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "platform/ModulePath.h"
+#include "ActionsDialog.h"
 #include "SensorsDialog.h"
 #include "SettingsDialog.h"
 #include "SystemInfoDialog.h"
@@ -27,12 +28,19 @@ void Dialogs::showSettings() {
     SettingsDialog dialog(*host_, monitor_->ports().prompter, autostart, platform::executablePath(),
                           parent());
     dialog.setSensorsLauncher([this, &dialog] { showSensors(&dialog); });
+    if (actionsSettings_ != nullptr) dialog.setActionsLauncher([this, &dialog] { showActions(&dialog); });
     dialog.exec();
 }
 
 void Dialogs::showSensors(QWidget* parent) {
     if (!host_) return;
     SensorsDialog dialog(*host_, *sensorChoice_, parent);
+    dialog.exec();
+}
+
+void Dialogs::showActions(QWidget* parent) {
+    if (actionsSettings_ == nullptr) return;
+    ActionsDialog dialog(*actionsSettings_, parent);
     dialog.exec();
 }
 

@@ -14,6 +14,8 @@
 
 namespace velmon {
 
+class IniSettingsBackend;
+
 class Dialogs final : public window::DialogLauncher {
 public:
     Dialogs();
@@ -40,6 +42,10 @@ public:
     void setHistoryOpener(window::HistoryOpener opener) { historyOpener_ = std::move(opener); }
     // The Sensors dialog, over the Settings dialog that opens it.
     void showSensors(QWidget* parent);
+    // The Actions dialog, over the Settings dialog, on the settings file
+    // given here; without one Settings' "Actions…" stays disabled.
+    void setActionsSettings(IniSettingsBackend* settings) { actionsSettings_ = settings; }
+    void showActions(QWidget* parent);
 
 private:
     std::unique_ptr<dialogs::MonitorDialogHost> host_;
@@ -54,6 +60,7 @@ private:
     std::string warningPlace_;
     std::unique_ptr<WarningsDialog> warnings_;
     window::HistoryOpener historyOpener_;
+    IniSettingsBackend* actionsSettings_ = nullptr;
 };
 
 }  // namespace velmon

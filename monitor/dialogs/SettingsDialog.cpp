@@ -181,6 +181,19 @@ void SettingsDialog::build() {
         rules_.refreshChannels();
         showForm();
     });
+    // In the room between Sensors… and Cancel, apart from both by OK's gap.
+    cmdActions_ = dialogButton(this, QStringLiteral("Actions\u2026"),
+                               QStringLiteral("What Velmon Does Beyond the Desktop When It Warns"));
+    cmdActions_->setGeometry(106, 200, 81, 25);
+    cmdActions_->setEnabled(false);
+    QObject::connect(cmdActions_, &QPushButton::clicked, this, [this] {
+        if (launchActions_) launchActions_();
+    });
+}
+
+void SettingsDialog::setActionsLauncher(std::function<void()> launch) {
+    launchActions_ = std::move(launch);
+    cmdActions_->setEnabled(static_cast<bool>(launchActions_));
 }
 
 void SettingsDialog::setSensorsLauncher(std::function<void()> launch) {

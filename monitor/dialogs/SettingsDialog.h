@@ -45,10 +45,13 @@ public:
     QPushButton* cmdOK() const { return cmdOK_; }
     QPushButton* cmdCancel() const { return cmdCancel_; }
     QPushButton* cmdSensors() const { return cmdSensors_; }
+    QPushButton* cmdActions() const { return cmdActions_; }
     // The "Alarm Timing" frame; null where the machine does not offer it.
     AlarmTimingFrame* timingFrame() const { return timingFrame_; }
     // What "Sensors…" opens; without one the button is disabled.
     void setSensorsLauncher(std::function<void()> launch);
+    // What "Actions…" opens; without one the button is disabled.
+    void setActionsLauncher(std::function<void()> launch);
 
 private:
     void unload() override { rules_.formUnload(); }
@@ -70,8 +73,10 @@ private:
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
     QPushButton* cmdSensors_ = nullptr;
+    QPushButton* cmdActions_ = nullptr;
     AlarmTimingFrame* timingFrame_ = nullptr;
     std::function<void()> launchSensors_;
+    std::function<void()> launchActions_;
 };
 
 }  // namespace velmon

@@ -44,6 +44,8 @@ TEST(SettingsTextTest, EachLineThatCannotBeReadIsSkippedAlone) {
         {"[ZORVMonitor]\nA=1\n[Export]\nB=2\n[ZORVMonitor]\nCPUFan=3\n", "CPUFan", "3", {}},
         {"[ZORVMonitor]\nDir=\"  a \\\"b\\\" \\\\c \"\n", "Dir", "  a \"b\" \\c ", {}},  // quoted with escapes
         {"[ZORVMonitor]\nDir=C:\\temp\\x\n", "Dir", "C:\\temp\\x", {}},           // unquoted: as it stands
+        // Quotes around parts of the value (a command line's) are no quoting of the whole.
+        {"[ZORVMonitor]\nRun=\"/opt/my tool\" \"-v\"\n", "Run", "\"/opt/my tool\" \"-v\"", {}},
         {"[ZORVMonitor]\n; CPUFan=1\n# CPUFan=2\n", "CPUFan", std::nullopt, {}},  // comments
         {"CPUFan=1\n[ZORVMonitor]\n", "CPUFan", std::nullopt, {}},                // before any header
         {"[Export]\nCPUFan=1\n", "CPUFan", std::nullopt, {}},                     // another group

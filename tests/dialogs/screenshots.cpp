@@ -2,13 +2,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QTabWidget>
 
 #include <cstdio>
 #include <cstring>
 
+#include "ActionsDialog.h"
 #include "FakeExtras.h"
+#include "IniSettingsBackend.h"
 #include "FakeMonitor.h"
 #include "FakeSensorChoice.h"
 #include "LogoWindow.h"
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
         SettingsDialog settings(monitor, prompter, autostart, "/usr/bin/velmon");
         settings.resetBox(dialogs::ResetRow::V12)->setChecked(false);
         settings.setSensorsLauncher([] {});  // as the program opens it
+        settings.setActionsLauncher([] {});
         ok = save(settings, dir, "settings.png") && ok;
         settings.close();
     }
@@ -78,6 +82,20 @@ int main(int argc, char** argv) {
         other.resize(940, 560);
         ok = save(other, dir, "sensors-other.png") && ok;
         other.close();
+    }
+    {
+        // Actions as a user has set them: a command, a push, a mail.
+        const QString ini = dir.filePath(QStringLiteral("actions-example.ini"));
+        QFile::remove(ini);
+        IniSettingsBackend file(ini.toStdString());
+        file.writeTo("Actions", "Command", "/home/me/bin/alarm.sh");
+        file.writeTo("Actions", "PushUrl", "https://ntfy.example.org/my-secret-topic");
+        file.writeTo("Actions", "MailTo", "me@example.org");
+        file.writeTo("Actions", "MailServer", "smtps://mail.example.org:465");
+        ActionsDialog actions(file);
+        ok = save(actions, dir, "actions.png") && ok;
+        actions.close();
+        QFile::remove(ini);
     }
     {
         SystemInfoDialog info(monitor, sensors, memory);
