@@ -277,8 +277,13 @@ ZORV_API int32_t ZORV_CALL ReloadSensors(void);
  * NUL-terminated (size 0 with a null buffer asks for nothing but the mask).
  * Returns bit i set for channel i with a line, ZORV_TROUBLE_SOURCE for the
  * source line; 0 when all is well; -1 when size is negative or buffer is
- * null with a size. Ask after the reads it is about. */
-#define ZORV_TROUBLE_SOURCE 0x1000
+ * null with a size. Ask after the reads it is about.
+ * ZORV_TROUBLE_SOURCE is bit 30, clear of any channel's bit. It was bit 12
+ * (ZORV_TROUBLE_SOURCE_BEFORE), the bit a thirteenth channel takes: callers
+ * built with that value still find it set beside the source line as long as
+ * the library has twelve channels; new code tests ZORV_TROUBLE_SOURCE. */
+#define ZORV_TROUBLE_SOURCE 0x40000000
+#define ZORV_TROUBLE_SOURCE_BEFORE 0x1000
 ZORV_API int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size);
 
 /* ---- Sensors beyond the twelve ------------------------------------------

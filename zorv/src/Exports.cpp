@@ -269,6 +269,9 @@ int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size) {
     if (!c.sourceTrouble.empty()) {
         text += "source\t" + c.sourceTrouble + "\n";
         mask |= ZORV_TROUBLE_SOURCE;
+        // Callers built before it moved test the old bit, which is no
+        // channel's as long as there are twelve.
+        if constexpr (zorv::kChannelCount <= 12) mask |= ZORV_TROUBLE_SOURCE_BEFORE;
     }
     const zorv::ChannelNotes notes = c.source->watchTrouble();
     for (int i = 0; i < zorv::kChannelCount; ++i) {
