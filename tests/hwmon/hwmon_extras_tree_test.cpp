@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +70,17 @@ public:
     Lib(const Lib&) = delete;
     Lib& operator=(const Lib&) = delete;
     [[nodiscard]] bool loaded() const { return catalog_ && read_ && drive_; }
+    // The catalogue's whole text, the twelve's lines too once asked for.
+    std::string text() {
+        std::string text(static_cast<std::size_t>(catalog_(nullptr, 0)), '\0');
+        catalog_(text.data(), static_cast<std::int32_t>(text.size()));
+        text.resize(std::strlen(text.c_str()));
+        return text;
+    }
+    std::int32_t scope(std::int32_t s) {
+        const auto set = reinterpret_cast<std::int32_t (*)(std::int32_t)>(dlsym(handle_, "SetSensorCatalogScope"));
+        return set ? set(s) : -2;
+    }
 
     std::vector<Line> catalog() {
         std::string text(static_cast<std::size_t>(catalog_(nullptr, 0)), '\0');
@@ -287,6 +299,80 @@ TEST_F(Tree, TheUsersSensorsDLabelNamesTheSensor) {
     EXPECT_EQ(lines[static_cast<std::size_t>(indexOf(lines, "nct6798-isa-0290/fan3"))].name(), "Front intake");
     EXPECT_EQ(lines[static_cast<std::size_t>(indexOf(lines, "nvme-pci-0100/temp1"))].name(), "NVMe drive");
 }
+
+// The system's own thresholds, in the catalogue's form.
+constexpr const char* kSystemDefaults[] = {"2800",       "2700",       "1800",       "80",
+                                           "50",         "1.50..3.70", "1.30..3.70", "2.90..3.90",
+                                           "4.50..5.50", "11.00..13.00", "-13.70..-10.30", "-5.70..-4.30"};
+
+std::string twoPlaces(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+class EveryTree : public Tree, public testing::WithParamInterface<std::string> {};
+
+// Asked for, the catalogue lists each channel the machine has first, with what
+// it reads and its default as the tree script states them; ReadSensors reads
+// each as its export, and nothing for a channel the machine lacks.
+TEST_P(EveryTree, TheTwelveAreListedAndReadAsTheTreeScriptSays) {
+    const std::string machine = GetParam();
+    ASSERT_NO_FATAL_FAILURE(makeTree(machine));
+    Lib lib(work / "lib");
+    ASSERT_TRUE(lib.loaded()) << dlerror();
+    ASSERT_EQ(lib.scope(ZORV_CATALOG_ALL), ZORV_CATALOG_BEYOND);
+    std::istringstream expect(run(script() + " --expect " + machine)), defaults(run(script() + " --defaults " + machine));
+    std::vector<std::vector<std::string>> listed;
+    for (const auto& line : split(lib.text(), '\n'))
+        if (line.rfind("channel\t", 0) == 0) listed.push_back(split(line, '\t'));
+    std::vector<std::int32_t> handles, want;
+    std::size_t at = 0;
+    for (int c = 0; c < 12; ++c) {
+        std::string name, value, dName, lower, upper, origin;
+        expect >> name >> value;
+        defaults >> dName;
+        ASSERT_EQ(dName, name);
+        handles.push_back(ZORV_CHANNEL_SENSOR(c));
+        if (value == "absent") {
+            std::getline(defaults, origin);
+            want.push_back(ZORV_NO_READING);
+            continue;
+        }
+        defaults >> lower >> upper >> origin;
+        const bool volt = c >= 5;
+        want.push_back(volt ? std::stoi(value) : std::stoi(value) * 1000);
+        ASSERT_LT(at, listed.size()) << name << " is not listed";
+        const auto& f = listed[at++];
+        ASSERT_EQ(f.size(), 12u);
+        EXPECT_EQ(f[1], std::to_string(ZORV_CHANNEL_SENSOR(c)));
+        EXPECT_EQ(f[2], name);
+        EXPECT_NE(f[6].find('/'), std::string::npos) << name << " reads a chip's feature: " << f[6];
+        char shown[32];
+        std::snprintf(shown, sizeof shown, volt ? "%.3f" : c < 3 ? "%.0f" : "%.3f",
+                      volt ? std::stoi(value) / 1000.0 : std::stod(value));
+        EXPECT_EQ(f[7], shown) << name;
+        std::string threshold = kSystemDefaults[c];
+        if (origin != "system")
+            threshold = volt ? twoPlaces(std::stoi(lower) / 1000.0) + ".." + twoPlaces(std::stoi(upper) / 1000.0)
+                             : (c < 3 ? lower : upper);
+        EXPECT_EQ(f[9], threshold) << name;
+        const std::string why = origin == "system" ? "system default" : origin == "chip" ? "chip limit" : "today's default";
+        EXPECT_EQ(f[11].rfind(why, 0), 0u) << name << ": " << f[11];
+    }
+    EXPECT_EQ(at, listed.size()) << "a channel listed that the machine does not have";
+    EXPECT_EQ(lib.read(handles), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, EveryTree,
+                         testing::Values("lm78", "amd-nct6798", "intel-nct6775", "ite-it8686", "ite-it8686-labelled",
+                                         "thinkpad", "dell", "arm-cpu-thermal", "none", "desktop-today",
+                                         "laptop-today"),
+                         [](const testing::TestParamInfo<std::string>& m) {
+                             std::string n = m.param;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
 
 TEST_F(Tree, TheLm78BoardAndTheOlderMachinesKeepTheirTwelve) {
     ASSERT_NO_FATAL_FAILURE(makeTree("lm78"));

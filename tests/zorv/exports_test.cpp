@@ -497,7 +497,7 @@ TEST_F(Exports, AnEditWhoseSourceNamesNothingKeepsTheSourceThatReads) {
         EXPECT_EQ(lib.reading("GetCPUTemperature"), 47) << c.line;
         int32_t mask = 0;
         EXPECT_EQ(troubleText(lib, &mask), c.said);
-        EXPECT_EQ(mask, ZORV_TROUBLE_SOURCE) << c.line;
+        EXPECT_EQ(mask, ZORV_TROUBLE_SOURCE | ZORV_TROUBLE_SOURCE_BEFORE) << c.line;
         char why[256];
         EXPECT_EQ(lib.fn<int32_t (*)(char*, int32_t)>("GetSourceError")(why, 256), 0) << "the source in use reads";
     }

@@ -277,8 +277,13 @@ ZORV_API int32_t ZORV_CALL ReloadSensors(void);
  * NUL-terminated (size 0 with a null buffer asks for nothing but the mask).
  * Returns bit i set for channel i with a line, ZORV_TROUBLE_SOURCE for the
  * source line; 0 when all is well; -1 when size is negative or buffer is
- * null with a size. Ask after the reads it is about. */
-#define ZORV_TROUBLE_SOURCE 0x1000
+ * null with a size. Ask after the reads it is about.
+ * ZORV_TROUBLE_SOURCE is bit 30, clear of any channel's bit. It was bit 12
+ * (ZORV_TROUBLE_SOURCE_BEFORE), the bit a thirteenth channel takes: callers
+ * built with that value still find it set beside the source line as long as
+ * the library has twelve channels; new code tests ZORV_TROUBLE_SOURCE. */
+#define ZORV_TROUBLE_SOURCE 0x40000000
+#define ZORV_TROUBLE_SOURCE_BEFORE 0x1000
 ZORV_API int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size);
 
 /* ---- Sensors beyond the twelve ------------------------------------------
@@ -289,8 +294,13 @@ ZORV_API int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size);
  * reads, as text lines ending in '\n', fields separated by a TAB (a field never
  * holds a TAB or a line end; an empty field is "-"):
  *   sensor INDEX ID KIND DEVICE NAME LABEL VALUE LIMITS DEFAULT WATCH WHY
- * INDEX   handle for ReadSensors/GetSensorDrive: 0,1,2,... in line order; valid
- *         until ReloadSensors (a chip that goes and comes back keeps its index)
+ * With SetSensorCatalogScope(ZORV_CATALOG_ALL) the twelve channels come
+ * first, one line each for the channels GetChannelMask has, in channel order,
+ * with the same fields under their own first word (see below); by default
+ * (ZORV_CATALOG_BEYOND) they are not listed, for callers that do not know them.
+ * INDEX   handle for ReadSensors/GetSensorDrive: 0,1,2,... in the order of the
+ *         "sensor" lines; valid until ReloadSensors (a chip that goes and
+ *         comes back keeps its index)
  * ID      CHIP/FEATURE with libsensors' full chip name, bus address included
  *         ("amdgpu-pci-0300/temp2", "nvme-pci-0100/temp1"); never hwmonN
  * KIND    fan | temp | in | other   (other: intrusion, beep_enable, power,
@@ -330,8 +340,40 @@ ZORV_API int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size);
  *   hwmon   every chip feature but the twelve's; none on an LM78-family board
  *   sim     the extras its scenario names (see sim:PATH above); none without
  *   file:   the IDs of its "sensor" lines at the first call, judged as hwmon's
- * An unknown source and the LM78 board: no lines (returns 1). */
+ * An unknown source and the LM78 board: no lines (returns 1).
+ *
+ * The twelve channels' lines (ZORV_CATALOG_ALL only):
+ *   channel INDEX ID KIND DEVICE NAME LABEL VALUE LIMITS DEFAULT WATCH WHY
+ * INDEX   ZORV_CHANNEL_SENSOR(channel): 65536 + the channel's number (0 CPU fan
+ *         .. 11 input 6), the same for every source and never a sensor's
+ * ID      the channel's name as zorv.conf has it: cpu_fan .. in6
+ * KIND    fan | temp | in
+ * DEVICE  cpu (CPU fan, CPU temperature, inputs 0 and 1) | board (the rest)
+ * NAME    the channel's description: "CPU fan", "+3.3V", ...
+ * LABEL   what it reads (hwmon: CHIP/FEATURE); "-" for sim and file:
+ * VALUE   now, as its export reads it, in RPM, degrees C or volts; "-" for a
+ *         failed read (GetReadFailures)
+ * LIMITS  "-"
+ * DEFAULT the channel's default threshold, as GetChannelDefault gives it, or
+ *         the system's own where that says ZORV_DEFAULT_SYSTEM ("2800",
+ *         "80", "1.50..3.70"; forms as for sensors)
+ * WATCH   watch: the twelve are always watched where the machine has them
+ * WHY     "system default", "chip limit: ...", "today's default: ..." */
 ZORV_API int32_t ZORV_CALL GetSensorCatalog(char* buffer, int32_t size);
+
+/* What GetSensorCatalog lists from now on, for the whole process and through
+ * ReloadSensors:
+ *   ZORV_CATALOG_BEYOND  the sensors beyond the twelve (the default)
+ *   ZORV_CATALOG_ALL     the twelve channels first, then those sensors
+ * Returns the scope before, or -1 for another value (nothing changes then).
+ * ReadSensors and GetSensorDrive take the twelve's INDEX in either scope. */
+#define ZORV_CATALOG_BEYOND 0
+#define ZORV_CATALOG_ALL 1
+ZORV_API int32_t ZORV_CALL SetSensorCatalogScope(int32_t scope);
+
+/* A channel's INDEX in the catalogue, ReadSensors and GetSensorDrive:
+ * channel 0 (CPU fan) .. 11 (input 6) in GetChannelMask's order. */
+#define ZORV_CHANNEL_SENSOR(channel) (65536 + (channel))
 
 #define ZORV_NO_READING (-2147483647 - 1)
 /* Reads count sensors by INDEX in one call. values[i] receives sensors[i]'s
@@ -340,12 +382,17 @@ ZORV_API int32_t ZORV_CALL GetSensorCatalog(char* buffer, int32_t size);
  * have, a chip gone (hwmon detects the chips anew, at most once a second, and
  * reads it again once it is back), or a value the sensor cannot have (the same
  * rules as the twelve's: -128/127/255 C, beyond -55..150 C, 65535 RPM ...).
+ * A channel's INDEX (ZORV_CHANNEL_SENSOR) reads it as its export does, the
+ * export's value in thousandths (its whole degrees and RPM times 1000, its
+ * millivolts as they are); ZORV_NO_READING for a channel the machine does
+ * not have or whose read failed (GetReadFailures says so too).
  * Returns the number of failed reads; -1 when count < 0 or a pointer is null
  * with count > 0 (nothing written then). */
 ZORV_API int32_t ZORV_CALL ReadSensors(const int32_t* sensors, int32_t count, int32_t* values);
 
 /* The drive of a fan of the catalogue, read at the call: 0 (off) .. 255 (full),
- * -1 when none is known or the index is not a fan (as GetFanDrive). */
+ * -1 when none is known or the index is not a fan (as GetFanDrive, which a
+ * fan channel's INDEX answers). */
 ZORV_API int32_t ZORV_CALL GetSensorDrive(int32_t sensor);
 
 #ifdef __cplusplus

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Channels.h"
+
 namespace zorv {
 
 struct CatalogEntry {
@@ -35,10 +37,23 @@ std::string catalogText(const std::vector<CatalogEntry>& entries, const std::vec
 // have (the twelve's rules: -128, 127, 255 C, 65535 RPM, past what a part measures).
 std::int32_t readingInThousandths(std::string_view kind, std::optional<double> value);
 
+// The twelve channels' handles in ReadSensors and GetSensorDrive, apart from
+// the 0, 1, 2 ... of the sensors beyond them: channel i is kChannelSensorBase + i.
+inline constexpr std::int32_t kChannelSensorBase = 0x10000;
+// The channel a handle stands for; nothing for a handle of the catalogue's own.
+std::optional<Channel> channelOfSensor(std::int32_t sensor);
+
 class Source;
-// ReadSensors: values[i] for the catalogue's sensors[i] of source, in
-// thousandths or kNoReading; returns the failed reads.
+// ReadSensors: values[i] for sensors[i] of source (a sensor of the catalogue,
+// or one of the twelve by its handle), in thousandths or kNoReading; returns
+// the failed reads.
 int readSensorsInto(Source& source, const std::int32_t* sensors, std::int32_t count, std::int32_t* values);
+
+// The twelve as the catalogue lists them, one "channel" line per channel the
+// source can measure, in channel order, with its value now (read at the
+// call) and its default threshold (defaults as GetChannelDefault has them;
+// the system's own where the origin is System).
+std::string channelCatalogText(Source& source, const ChannelDefaults& defaults);
 
 // A number as the catalogue writes it: '.' whatever the locale, at most
 // `decimals` places, no trailing zeros ("84.85", "100", "0.9").

@@ -26,6 +26,7 @@ static_assert(static_cast<int>(zorv::DefaultOrigin::System) == ZORV_DEFAULT_SYST
               static_cast<int>(zorv::DefaultOrigin::Today) == ZORV_DEFAULT_TODAY);
 // GetWatchTrouble's mask holds the channels' bits beside the source's.
 static_assert((zorv::kAllChannels & ZORV_TROUBLE_SOURCE) == 0, "a channel's bit is ZORV_TROUBLE_SOURCE");
+static_assert(ZORV_CHANNEL_SENSOR(0) == zorv::kChannelSensorBase);
 
 namespace {
 
@@ -86,6 +87,9 @@ ChosenSource choose() {
     }
     return out;
 }
+
+// What GetSensorCatalog lists: kept through ReloadSensors, like the caller that chose it.
+int32_t catalogScope = ZORV_CATALOG_BEYOND;
 
 // Made at the first call; made anew only by ReloadSensors.
 std::optional<ChosenSource>& current() {
@@ -218,7 +222,8 @@ int32_t ZORV_CALL GetSensorCatalog(char* buffer, int32_t size) {
     const auto& entries = s.catalog();
     std::vector<int> all(entries.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-    const std::string text = zorv::catalogText(entries, s.readCatalog(all));
+    std::string text = catalogScope == ZORV_CATALOG_ALL ? zorv::channelCatalogText(s, defaults()) : std::string();
+    text += zorv::catalogText(entries, s.readCatalog(all));
     if (size > 0) {
         const std::size_t n = zorv::wholeLinesWithin(text, static_cast<std::size_t>(size));
         std::memcpy(buffer, text.data(), n);
@@ -233,7 +238,15 @@ int32_t ZORV_CALL ReadSensors(const int32_t* sensors, int32_t count, int32_t* va
     return zorv::readSensorsInto(source(), sensors, count, values);
 }
 
+int32_t ZORV_CALL SetSensorCatalogScope(int32_t scope) {
+    if (scope != ZORV_CATALOG_BEYOND && scope != ZORV_CATALOG_ALL) return -1;
+    const int32_t before = catalogScope;
+    catalogScope = scope;
+    return before;
+}
+
 int32_t ZORV_CALL GetSensorDrive(int32_t sensor) {
+    if (const auto channel = zorv::channelOfSensor(sensor)) return GetFanDrive(static_cast<int32_t>(*channel));
     zorv::Source& s = source();
     const auto& entries = s.catalog();
     if (sensor < 0 || static_cast<std::size_t>(sensor) >= entries.size() ||
@@ -269,6 +282,9 @@ int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size) {
     if (!c.sourceTrouble.empty()) {
         text += "source\t" + c.sourceTrouble + "\n";
         mask |= ZORV_TROUBLE_SOURCE;
+        // Callers built before it moved test the old bit, which is no
+        // channel's as long as there are twelve.
+        if constexpr (zorv::kChannelCount <= 12) mask |= ZORV_TROUBLE_SOURCE_BEFORE;
     }
     const zorv::ChannelNotes notes = c.source->watchTrouble();
     for (int i = 0; i < zorv::kChannelCount; ++i) {
