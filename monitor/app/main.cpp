@@ -395,8 +395,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     });
 
     // zorv.conf edited by hand (or replaced by rename) takes effect as soon as
-    // the kernel tells, while polling runs; a dialog open holds it back until
-    // it closes.
+    // the kernel tells, while polling runs; a modal dialog open (Sensors may be
+    // choosing) holds it back until it closes.
     ConfigWatch zorvConf;
 #if VELMON_HAVE_DIALOGS
     if (const auto list = sensor.sensorList())
@@ -406,7 +406,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     zorvConfRetry.setSingleShot(true);
     zorvConfRetry.setInterval(1000);
     const auto lookAtZorvConf = [&] {
-        if (!tmrMonitor.isEnabled()) {
+        if (!tmrMonitor.isEnabled() || QApplication::activeModalWidget() != nullptr) {
             zorvConfRetry.start();
             return;
         }

@@ -40,7 +40,7 @@ void Dialogs::showSystemInfo() {
     if (!host_) {
         return;
     }
-    SystemInfoDialog dialog(*host_, monitor_->ports().sensor, memory_, parent());
+    SystemInfoDialog dialog(monitor_->ports().sensor, memory_, parent());
     dialog.exec();
 }
 

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         other.close();
     }
     {
-        SystemInfoDialog info(monitor, sensors, memory);
+        SystemInfoDialog info(sensors, memory);
         ok = save(info, dir, "sysinfo.png") && ok;
         info.close();
     }
