@@ -204,7 +204,6 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     // notifications stand, after startup.
     settings.holdReports();
     Monitor* monitor = nullptr;
-    AlarmNotifier* alarmNotice = nullptr;
     // The warning log's lines after each alert tick, and what it says of a
     // warning's end.
     std::function<void()> afterAlertTick;
@@ -214,10 +213,13 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     tmrMonitor.setQuietTicks([&monitor] {
         return monitor ? monitor->quietTicks() : 0;
     });
-    window::QtTimer tmrWarn(700, [&events, &monitor, &alarmNotice, &afterAlertTick] {
+    // The notification follows the alert ticks, and every other event (an
+    // acknowledgement, Off) as soon as it is handled.
+    std::function<void()> followNotice;
+    window::QtTimer tmrWarn(700, [&events, &followNotice, &afterAlertTick] {
         if (!events) return;
         events->tmrWarnTick();
-        if (alarmNotice && monitor) alarmNotice->update(monitor->alarms(), monitor->readings(), monitor->thresholds(), monitor->extras());
+        if (followNotice) followNotice();
         if (afterAlertTick) afterAlertTick();
     });
     window::CanberraPlayer sounds;
@@ -328,7 +330,15 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     window::DesktopNotifications notifications;
     const bool notificationsWanted = desktopNotificationsEnabled();
     AlarmNotifier notifier(notifications, notificationsWanted);
-    alarmNotice = &notifier;
+    followNotice = [&notifier, &core, &taskbar] { notifier.follow(core, taskbar.isOn()); };
+    struct NoticeFollower final : MonitorObserver {
+        std::function<void()>& follow;
+        explicit NoticeFollower(std::function<void()>& f) : follow(f) {}
+        void changed() override {
+            if (follow) follow();
+        }
+    } noticeFollower(followNotice);
+    core.news().subscribe(noticeFollower);
     // A lost sensor: a line on standard error and a notification of its own.
     window::DesktopNotifications lostNotifications;
     SensorNotices sensorNotices(desktopNotificationsEnabled() ? &lostNotifications : nullptr,
@@ -360,7 +370,11 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
         notifications.closeAtExit();
         lostNotifications.closeAtExit();
     });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&afterAlertTick] { afterAlertTick = nullptr; });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&afterAlertTick, &followNotice, &core, &noticeFollower] {
+        afterAlertTick = nullptr;
+        followNotice = nullptr;
+        core.news().unsubscribe(noticeFollower);
+    });
     if (exporter) exporter->started();
     app::MemoryTrim memoryTrim;
     memoryTrim.soon();
