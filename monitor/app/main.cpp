@@ -26,6 +26,7 @@
 #include "MetricsExport.h"
 #include "Monitor.h"
 #include "QtPorts.h"
+#include "StandingDialogs.h"
 #include "Taskbar.h"
 #include "TextfileWriter.h"
 #include "ThresholdAutosave.h"
@@ -227,6 +228,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     window::TrayIcon tray;
     // Built when first shown: a Velmon in the tray holds only its icon.
     window::LazyMainWindow mainWindow;
+    // The panel leaves the topmost place to every dialog and question.
+    window::StandingDialogs standingDialogs(mainWindow);
     app::AppEnvironment env;
     app::Dialogs dialogs;
 
@@ -274,8 +277,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     mainWindow.setEvents(events);
     mainWindow.setDialogLauncher(&dialogs.launcher());
     tray.setEvents(trayEvents);
-    // The menu opens while the main window stands; a modal dialog holds the
-    // polling cycle itself and would resume it behind an Off.
+    // The menu opens while the main window stands; a modal dialog or question
+    // is answered first.
     tray.setMenuAllowed([&taskbar, &dialogs] {
         return !taskbar.busy() && !dialogs.logo().isVisible() && QApplication::activeModalWidget() == nullptr;
     });

@@ -53,12 +53,7 @@ void Dialogs::showWarnings() {
 }
 
 void Dialogs::showHistory(SensorChannel channel) {
-    if (!historyOpener_) return;
-    window::LazyMainWindow* window = mainWindow_;
-    if (window) window->setTopmost(false);
-    historyOpener_(channel, [window] {
-        if (window) window->setTopmost(true);
-    });
+    if (historyOpener_) historyOpener_(channel, {});
 }
 
 }  // namespace velmon
