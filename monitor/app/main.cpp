@@ -334,14 +334,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     const bool notificationsWanted = desktopNotificationsEnabled();
     AlarmNotifier notifier(notifications, notificationsWanted);
     followNotice = [&notifier, &core, &taskbar] { notifier.follow(core, taskbar.isOn()); };
-    struct NoticeFollower final : MonitorObserver {
-        std::function<void()>& follow;
-        explicit NoticeFollower(std::function<void()>& f) : follow(f) {}
-        void changed() override {
-            if (follow) follow();
-        }
-    } noticeFollower(followNotice);
-    core.news().subscribe(noticeFollower);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
+                     [&followNotice] { if (followNotice) followNotice(); });
     // A lost sensor: a line on standard error and a notification of its own.
     window::DesktopNotifications lostNotifications;
     SensorNotices sensorNotices(desktopNotificationsEnabled() ? &lostNotifications : nullptr,
@@ -373,10 +367,9 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
         notifications.closeAtExit();
         lostNotifications.closeAtExit();
     });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&afterAlertTick, &followNotice, &core, &noticeFollower] {
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&afterAlertTick, &followNotice] {
         afterAlertTick = nullptr;
         followNotice = nullptr;
-        core.news().unsubscribe(noticeFollower);
     });
     if (exporter) exporter->started();
     app::MemoryTrim memoryTrim;
