@@ -18,7 +18,7 @@ class Dialogs {
 public:
     LogoView& logo() { return logo_; }
     window::DialogLauncher& launcher() { return launcher_; }
-    void attach(Monitor&, window::LazyMainWindow& mainWindow) { launcher_.mainWindow = &mainWindow; }
+    void attach(Monitor&, window::LazyMainWindow&) {}
     void setHistoryOpener(window::HistoryOpener opener) { launcher_.opener = std::move(opener); }
     template <typename Lines>
     void setWarningSource(Lines, std::string) {}
@@ -35,13 +35,8 @@ private:
         void showSettings() override {}
         void showSystemInfo() override {}
         void showHistory(SensorChannel channel) override {
-            if (!opener) return;
-            if (mainWindow) mainWindow->setTopmost(false);
-            opener(channel, [w = mainWindow] {
-                if (w) w->setTopmost(true);
-            });
+            if (opener) opener(channel, {});
         }
-        window::LazyMainWindow* mainWindow = nullptr;
         window::HistoryOpener opener;
     } launcher_;
 };

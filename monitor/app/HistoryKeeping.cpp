@@ -1,6 +1,7 @@
 #include "HistoryKeeping.h"
 
 #include "ChannelState.h"
+#include "ClearHistoryQuestion.h"
 #include "HistoryWindow.h"
 #include "InstanceBeacon.h"
 #include "Monitor.h"
@@ -124,6 +125,7 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
         showWindow(window_ && window_->isVisible() ? window_->channel() : std::max(cpu, 0), {});
     });
     tray.setOnClearHistory([this] {
+        if (!clearHistoryConfirmed(core_->ports().prompter, history_)) return;
         history_.clear();
         if (window_) window_->historyCleared();
         save();

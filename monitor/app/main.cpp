@@ -26,6 +26,7 @@
 #include "MetricsExport.h"
 #include "Monitor.h"
 #include "QtPorts.h"
+#include "StandingDialogs.h"
 #include "Taskbar.h"
 #include "TextfileWriter.h"
 #include "ThresholdAutosave.h"
@@ -208,7 +209,6 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     // notifications stand, after startup.
     settings.holdReports();
     Monitor* monitor = nullptr;
-    AlarmNotifier* alarmNotice = nullptr;
     // The warning log's lines after each alert tick, and what it says of a
     // warning's end.
     std::function<void()> afterAlertTick;
@@ -218,10 +218,13 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     tmrMonitor.setQuietTicks([&monitor] {
         return monitor ? monitor->quietTicks() : 0;
     });
-    window::QtTimer tmrWarn(700, [&events, &monitor, &alarmNotice, &afterAlertTick] {
+    // The notification follows the alert ticks, and every other event (an
+    // acknowledgement, Off) as soon as it is handled.
+    std::function<void()> followNotice;
+    window::QtTimer tmrWarn(700, [&events, &followNotice, &afterAlertTick] {
         if (!events) return;
         events->tmrWarnTick();
-        if (alarmNotice && monitor) alarmNotice->update(monitor->alarms(), monitor->readings(), monitor->thresholds(), monitor->extras());
+        if (followNotice) followNotice();
         if (afterAlertTick) afterAlertTick();
     });
     window::CanberraPlayer sounds;
@@ -229,6 +232,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     window::TrayIcon tray;
     // Built when first shown: a Velmon in the tray holds only its icon.
     window::LazyMainWindow mainWindow;
+    // The panel leaves the topmost place to every dialog and question.
+    window::StandingDialogs standingDialogs(mainWindow);
     app::AppEnvironment env;
     app::Dialogs dialogs;
 
@@ -279,8 +284,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     mainWindow.setEvents(events);
     mainWindow.setDialogLauncher(&dialogs.launcher());
     tray.setEvents(trayEvents);
-    // The menu opens while the main window stands; a modal dialog holds the
-    // polling cycle itself and would resume it behind an Off.
+    // The menu opens while the main window stands; a modal dialog or question
+    // is answered first.
     tray.setMenuAllowed([&taskbar, &dialogs] {
         return !taskbar.busy() && !dialogs.logo().isVisible() && QApplication::activeModalWidget() == nullptr;
     });
@@ -335,7 +340,9 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     window::DesktopNotifications notifications;
     const bool notificationsWanted = desktopNotificationsEnabled();
     AlarmNotifier notifier(notifications, notificationsWanted);
-    alarmNotice = &notifier;
+    followNotice = [&notifier, &core, &taskbar] { notifier.follow(core, taskbar.isOn()); };
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
+                     [&followNotice] { if (followNotice) followNotice(); });
     // A lost sensor: a line on standard error and a notification of its own.
     window::DesktopNotifications lostNotifications;
     SensorNotices sensorNotices(desktopNotificationsEnabled() ? &lostNotifications : nullptr,
@@ -367,7 +374,10 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
         notifications.closeAtExit();
         lostNotifications.closeAtExit();
     });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&afterAlertTick] { afterAlertTick = nullptr; });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&afterAlertTick, &followNotice] {
+        afterAlertTick = nullptr;
+        followNotice = nullptr;
+    });
     if (exporter) exporter->started();
     app::MemoryTrim memoryTrim;
     memoryTrim.soon();
@@ -402,8 +412,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     });
 
     // zorv.conf edited by hand (or replaced by rename) takes effect as soon as
-    // the kernel tells, while polling runs; a dialog open holds it back until
-    // it closes.
+    // the kernel tells, while polling runs; a modal dialog open (Sensors may be
+    // choosing) holds it back until it closes.
     ConfigWatch zorvConf;
 #if VELMON_HAVE_DIALOGS
     if (const auto list = sensor.sensorList())
@@ -413,7 +423,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     zorvConfRetry.setSingleShot(true);
     zorvConfRetry.setInterval(1000);
     const auto lookAtZorvConf = [&] {
-        if (!tmrMonitor.isEnabled()) {
+        if (!tmrMonitor.isEnabled() || QApplication::activeModalWidget() != nullptr) {
             zorvConfRetry.start();
             return;
         }

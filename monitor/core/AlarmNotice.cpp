@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ExtraSensors.h"
+#include "Monitor.h"
 #include "Texts.h"
 
 namespace velmon {
@@ -87,13 +88,36 @@ std::string alarmBody(const AlarmState& alarms, const ChannelReadings& readings,
 
 void AlarmNotifier::update(const AlarmState& alarms, const ChannelReadings& readings,
                            const WarningThresholds& thresholds, const ExtraChannels& extras) {
+    std::vector<int> warning;
+    for (int c = 0; c < extras.size(); ++c)
+        if (extras.at(c).state.alarm) warning.push_back(c);
+    show(alarms, warning, readings, thresholds, extras);
+}
+
+void AlarmNotifier::follow(const Monitor& monitor, bool on) {
+    AlarmState sounding;
+    std::vector<int> extras;
+    if (on) {
+        const AlarmState& alarms = monitor.alarms();
+        for (int c = 0; c < kChannelCount; ++c)
+            sounding.flags[slot(c)] = monitor.acknowledgements().sounding(alarms, channelAt(c));
+        for (int c = 0; c < monitor.extras().size(); ++c)
+            if (monitor.extras().at(c).state.alarm && !monitor.extraAcknowledged(c)) extras.push_back(c);
+    }
+    show(sounding, extras, monitor.readings(), monitor.thresholds(), monitor.extras());
+}
+
+void AlarmNotifier::show(const AlarmState& alarms, const std::vector<int>& extraChannels,
+                         const ChannelReadings& readings, const WarningThresholds& thresholds,
+                         const ExtraChannels& extras) {
     if (!enabled_) return;
     std::vector<std::string> warning;
-    for (int c = 0; c < extras.size(); ++c)
-        if (extras.at(c).state.alarm) warning.push_back(extras.at(c).entry.id);
+    for (const int c : extraChannels) warning.push_back(extras.at(c).entry.id);
     if (alarms.flags == shown_.flags && warning == shownExtras_) return;
     if (alarms.any() || !warning.empty()) {
-        port_.show(kTipWarning, alarmBody(alarms, readings, thresholds, extras));
+        std::string body = alarmBody(alarms, readings, thresholds);
+        for (const int c : extraChannels) body += (body.empty() ? "" : "\n") + extraAlarmLine(extras.at(c));
+        port_.show(kTipWarning, body);
     } else {
         port_.close();
     }

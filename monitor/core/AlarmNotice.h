@@ -13,6 +13,7 @@ namespace velmon {
 
 class ExtraChannels;
 struct ExtraChannel;
+class Monitor;
 
 class NotificationPort {
 public:
@@ -56,9 +57,18 @@ public:
     // The same, the extra sensors in warning named too.
     void update(const AlarmState& alarms, const ChannelReadings& readings,
                 const WarningThresholds& thresholds, const ExtraChannels& extras);
+    // The monitor as it stands: the notification names the warnings nobody
+    // has acknowledged, and goes once they are acknowledged, or the monitor
+    // is switched Off (on false; Off for 1 hour too). On again with a warning
+    // still unacknowledged, it comes back.
+    void follow(const Monitor& monitor, bool on);
     [[nodiscard]] bool shown() const { return shown_.any() || !shownExtras_.empty(); }
 
 private:
+    // The twelve's flags and the extra channels (by index) to name.
+    void show(const AlarmState& alarms, const std::vector<int>& extraChannels, const ChannelReadings& readings,
+              const WarningThresholds& thresholds, const ExtraChannels& extras);
+
     NotificationPort& port_;
     bool enabled_;
     AlarmState shown_;  // the channels the notification names

@@ -262,6 +262,8 @@ void Monitor::showAlarmPage(Page page) {
 void Monitor::openOnPage(Page page) {
     MainView& v = ports_.view;
     if (v.isWindowVisible()) return;
+    // The banner goes as a click on the icon takes it: the window comes up in its place.
+    if (ports_.logo.isVisible()) ports_.logo.unload();
     turnToPage(page);
     v.showWindow();
 }
@@ -349,7 +351,6 @@ void Monitor::fanSpinChanged(int fan, bool up) {
     if (!validFan(fan)) return;
     const int next = geometry::fanThresholdStep(thresholds_.fan[slot(fan)], up);
     if (next == thresholds_.fan[slot(fan)]) return;  // at the bound the control does not change
-    pausePolling();
     thresholds_.fan[slot(fan)] = static_cast<std::int16_t>(next);
     ports_.view.setChannelText(fanChannel(fan), Place::Lower, fanText(next));
     evaluate(fanChannel(fan));
@@ -357,7 +358,6 @@ void Monitor::fanSpinChanged(int fan, bool up) {
         drawDial(fan, next, readings_.fan[slot(fan)]);
     else
         ports_.view.drawFanZone(fan, next);
-    resumePolling();
 }
 
 // ---- Redraw after a threshold reset ------------------------------------------
@@ -396,7 +396,6 @@ void Monitor::formActivated() {
 void Monitor::pageButtonPressed(int button) {
     static constexpr std::array<PageChoice, 3> kChoice{PageChoice::Fan, PageChoice::Temp, PageChoice::Volt};
     if (!hasPage(button)) return;
-    pausePolling();
     if (button < 3 && pageChoice_ == kChoice[slot(button)]) return;
     turnToPage(static_cast<Page>(button));
     pageChoice_ = button < 3 ? kChoice[slot(button)] : PageChoice::None;
@@ -407,10 +406,6 @@ void Monitor::windowClosedByOval() {
     acknowledge();
     ports_.view.hideWindow();
     pageChoice_ = PageChoice::None;
-    resumePolling();
 }
-
-void Monitor::pausePolling() { ports_.tmrMonitor.setEnabled(false); }
-void Monitor::resumePolling() { ports_.tmrMonitor.setEnabled(true); }
 
 }  // namespace velmon

@@ -65,8 +65,6 @@ public:
     void voltageMarkerReleased(bool overUpper) override;
     void voltagePageReleased() override;
     void backgroundReleased() override;
-    void pausePolling() override;
-    void resumePolling() override;
     void extraThresholdChanged(int channel, const ExtraThreshold& threshold) override;
 
     // Sensors beyond the twelve (MonitorExtras.cpp): the library's catalogue
@@ -149,9 +147,11 @@ public:
     void setMachineDefaults(const MachineDefaults& defaults) { defaults_ = defaults; }
     PollingIntervals& intervals() { return intervals_; }
     WarningThresholds& thresholds() { return thresholds_; }
+    [[nodiscard]] const WarningThresholds& thresholds() const { return thresholds_; }
     [[nodiscard]] const ChannelReadings& readings() const { return readings_; }
     [[nodiscard]] const ShownReadings& shown() const { return shown_; }
     AlarmState& alarms() { return alarms_; }
+    [[nodiscard]] const AlarmState& alarms() const { return alarms_; }
     [[nodiscard]] const PollTickCounters& counters() const { return counters_; }
     // Ticks the timer may sleep through: none of them reads, nor confirms an
     // extra sensor past its threshold.

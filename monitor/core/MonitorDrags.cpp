@@ -1,6 +1,8 @@
 // The threshold drags of the Temperature and Voltage pages, in values: the
-// page turns its pointer rows into thresholds (ThresholdDrag.h); polling
-// pauses while an end is held.
+// page turns its pointer rows into thresholds (ThresholdDrag.h). Polling goes
+// on while an end is held: the value the drag last set is the threshold in
+// force, so a reading meanwhile is judged and drawn against it, as the drag's
+// own redraw draws it.
 #include "Monitor.h"
 
 #include <cmath>
@@ -46,12 +48,10 @@ void Monitor::thresholdDragStarted(SensorChannel channel, Place end) {
     switch (kindOf(channel)) {
     case ChannelKind::Temperature:
         if (end != Place::Upper) return;
-        pausePolling();
         ports_.view.setThresholdMovable(channel, Place::Upper, false);
         tempDrag_.dragging[slot(i)] = true;
         break;
     case ChannelKind::Voltage:
-        pausePolling();
         ports_.view.setThresholdMovable(channel, end, false);
         (end == Place::Upper ? voltDrag_.upDragging : voltDrag_.dnDragging)[slot(i)] = true;
         voltDrag_.dragIndex = static_cast<std::int16_t>(i);
@@ -102,13 +102,11 @@ void Monitor::endTemperatureDrag(int gauge) {
 void Monitor::temperatureGaugeReleased(int gauge) {
     if (gauge < 0 || gauge >= kTempCount) return;
     endTemperatureDrag(gauge);
-    resumePolling();
 }
 
 void Monitor::temperaturePageReleased() {
     endTemperatureDrag(0);
     endTemperatureDrag(1);
-    resumePolling();
 }
 
 void Monitor::voltageBarReleased() {
@@ -117,7 +115,6 @@ void Monitor::voltageBarReleased() {
     voltDrag_.dnDragging[slot(i)] = false;
     ports_.view.setThresholdMovable(voltChannel(i), Place::Upper, true);
     ports_.view.setThresholdMovable(voltChannel(i), Place::Lower, true);
-    resumePolling();
 }
 
 void Monitor::voltageMarkerReleased(bool overUpper) {
@@ -129,7 +126,6 @@ void Monitor::voltageMarkerReleased(bool overUpper) {
         voltDrag_.upDragging[slot(i)] = false;
         ports_.view.setThresholdMovable(voltChannel(i), Place::Upper, true);
     }
-    resumePolling();
 }
 
 void Monitor::voltagePageReleased() { voltageBarReleased(); }

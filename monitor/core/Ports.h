@@ -312,6 +312,8 @@ struct ThresholdScale {
 
 // frmStart's handlers that change monitor state. Pixel work (pressed images,
 // window moves, a drag's rows) stays in the window; these are the rules behind it.
+// A button held, a move or a drag holds nothing of the watch: polling goes on
+// meanwhile, and a drag's end is judged by the threshold it has set.
 class MainWindowEvents {
 public:
     virtual ~MainWindowEvents() = default;
@@ -336,8 +338,6 @@ public:
     virtual void voltageMarkerReleased(bool overUpper) = 0;        // picVolUp/Dn_MouseUp
     virtual void voltagePageReleased() = 0;                        // picVolt/picVoltWord_MouseUp
     virtual void backgroundReleased() = 0;                         // Form_MouseUp
-    virtual void pausePolling() = 0;                               // a button held, a move
-    virtual void resumePolling() = 0;
     // A threshold of a sensor beyond the twelve set on its page (the page
     // owns the pixels; the core takes the value).
     virtual void extraThresholdChanged(int channel, const ExtraThreshold& threshold) {

@@ -230,19 +230,15 @@ void Taskbar::menuShowMonitor() {
 }
 
 void Taskbar::menuExit() {
+    // The watch goes on while the question waits, and No leaves it as it was:
+    // On watching, Off switched off.
+    if (!ports_.prompter.question(kTitle, kExitQuestion) || ended_) return;
     ports_.tmrMonitor.setEnabled(false);
     ports_.tmrWarn.setEnabled(false);
-    if (ports_.prompter.question(kTitle, kExitQuestion)) {
-        ports_.logo.unload();
-        monitor_.unload();
-        removeIcon();
-        end(0);
-        return;
-    }
-    if (on_) {
-        ports_.tmrMonitor.setEnabled(true);
-        ports_.tmrWarn.setEnabled(true);
-    }
+    ports_.logo.unload();
+    monitor_.unload();
+    removeIcon();
+    end(0);
 }
 
 void Taskbar::queryUnload() { sessionEnding(); }

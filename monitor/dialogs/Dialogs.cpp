@@ -48,7 +48,7 @@ void Dialogs::showSystemInfo() {
     if (!host_) {
         return;
     }
-    SystemInfoDialog dialog(*host_, monitor_->ports().sensor, memory_, parent());
+    SystemInfoDialog dialog(monitor_->ports().sensor, memory_, parent());
     dialog.exec();
 }
 
@@ -61,12 +61,7 @@ void Dialogs::showWarnings() {
 }
 
 void Dialogs::showHistory(SensorChannel channel) {
-    if (!historyOpener_) return;
-    window::LazyMainWindow* window = mainWindow_;
-    if (window) window->setTopmost(false);
-    historyOpener_(channel, [window] {
-        if (window) window->setTopmost(true);
-    });
+    if (historyOpener_) historyOpener_(channel, {});
 }
 
 }  // namespace velmon

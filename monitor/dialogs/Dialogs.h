@@ -36,8 +36,8 @@ public:
         warningLines_ = std::move(lines);
         warningPlace_ = std::move(where);
     }
-    // A channel's History, beside the window: the window gives up its
-    // topmost place until History is closed, as for a dialog.
+    // A channel's History, beside the window (which gives up its topmost
+    // place while History stands, as for every dialog: StandingDialogs).
     void showHistory(SensorChannel channel) override;
     void setHistoryOpener(window::HistoryOpener opener) { historyOpener_ = std::move(opener); }
     // The Sensors dialog, over the Settings dialog that opens it.

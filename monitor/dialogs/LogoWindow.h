@@ -30,7 +30,7 @@ public:
     explicit LogoWindow(window::WindowMover* mover = nullptr, QWidget* parent = nullptr);
     ~LogoWindow() override;
 
-    // The monitor it pauses; the banner does nothing until it has one.
+    // The monitor it stands for; the banner does nothing until it has one.
     void attach(dialogs::DialogMonitor& monitor);
 
     // LogoView

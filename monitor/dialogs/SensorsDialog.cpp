@@ -35,7 +35,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 SensorsDialog::SensorsDialog(dialogs::DialogMonitor& monitor, dialogs::SensorChoicePort& port, QWidget* parent)
-    : QDialog(parent), rules_(monitor, port), others_(monitor) {
+    : QDialog(parent), rules_(port), others_(monitor) {
     build();
     rules_.formLoad();
     showList();
@@ -43,7 +43,7 @@ SensorsDialog::SensorsDialog(dialogs::DialogMonitor& monitor, dialogs::SensorCho
     showChoices();
     widenForChoices();
     centreOnScreen(*this);
-    // Live values while the dialog is open; polling itself is paused.
+    // Live values while the dialog is open; the channels are polled as ever.
     refresh_ = new QTimer(this);
     refresh_->setInterval(1000);
     QObject::connect(refresh_, &QTimer::timeout, this, [this] {

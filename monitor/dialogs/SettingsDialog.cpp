@@ -104,7 +104,7 @@ SettingsDialog::SettingsDialog(dialogs::DialogMonitor& monitor, Prompter& prompt
 }
 
 SettingsDialog::~SettingsDialog() {
-    // A dialog destroyed without being closed still restarts polling and saves.
+    // A dialog destroyed without being closed still puts its intervals in force and saves.
     rules_.formUnload();
 }
 

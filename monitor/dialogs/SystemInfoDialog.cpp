@@ -42,9 +42,8 @@ QString text(const std::string& s) { return QString::fromLatin1(s.data(), static
 
 }  // namespace
 
-SystemInfoDialog::SystemInfoDialog(dialogs::DialogMonitor& monitor, SensorPort& sensors,
-                                   dialogs::MemoryPort& memory, QWidget* parent)
-    : RulesDialog(parent), rules_(monitor, sensors, memory) {
+SystemInfoDialog::SystemInfoDialog(SensorPort& sensors, dialogs::MemoryPort& memory, QWidget* parent)
+    : RulesDialog(parent), rules_(sensors, memory) {
     setWindowTitle(QStringLiteral("System Information -- Velmora V1.3"));
     setWindowIcon(QIcon(QPixmap::fromImage(art::image(art::Art::AppIcon))));
     setFont(dialogFont());
@@ -72,7 +71,7 @@ SystemInfoDialog::SystemInfoDialog(dialogs::DialogMonitor& monitor, SensorPort& 
     cmdOK_->setToolTip(QStringLiteral("Close This Window"));
     QObject::connect(cmdOK_, &QPushButton::clicked, this, [this] { rules_.okClicked(closer()); });
 
-    // Form_Load: polling stops first, then the window is centred, then the queries.
+    // Form_Load: the queries, and the window centred.
     const auto texts = rules_.formLoad();
     centreOnScreen(*this);
     manufacturer_->setText(text(texts.manufacturer));
@@ -83,6 +82,6 @@ SystemInfoDialog::SystemInfoDialog(dialogs::DialogMonitor& monitor, SensorPort& 
     biosVersion_->setText(text(texts.biosVersion));
 }
 
-SystemInfoDialog::~SystemInfoDialog() { rules_.formUnload(); }
+SystemInfoDialog::~SystemInfoDialog() = default;
 
 }  // namespace velmon

@@ -18,8 +18,7 @@ constexpr int twips(int t) { return t / 15; }
 
 class SystemInfoDialog final : public RulesDialog {
 public:
-    SystemInfoDialog(dialogs::DialogMonitor& monitor, SensorPort& sensors, dialogs::MemoryPort& memory,
-                     QWidget* parent = nullptr);
+    SystemInfoDialog(SensorPort& sensors, dialogs::MemoryPort& memory, QWidget* parent = nullptr);
     ~SystemInfoDialog() override;
 
     QGroupBox* frame1() const { return frame1_; }
@@ -33,7 +32,8 @@ public:
     QPushButton* cmdOK() const { return cmdOK_; }
 
 private:
-    void unload() override { rules_.formUnload(); }
+    // Closing undoes nothing: the dialog only reads.
+    void unload() override {}
 
     dialogs::SystemInfoRules rules_;
     QGroupBox* frame1_ = nullptr;

@@ -1,6 +1,6 @@
-// "Warnings": the last entries of the warning log, newest first. It does not
-// hold the polling cycle: it only reads the log, and the monitor goes on
-// watching while it is open.
+// "Warnings": the last entries of the warning log, newest first. It only
+// reads the log; the monitor goes on watching while it is open, as it does
+// under every dialog.
 #pragma once
 
 #include <QDialog>

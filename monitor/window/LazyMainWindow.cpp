@@ -188,9 +188,21 @@ void LazyMainWindow::setAlarmMark(SensorChannel channel, bool on) {
 
 bool LazyMainWindow::isWindowVisible() const { return window_ && window_->isWindowVisible(); }
 
-void LazyMainWindow::showWindow() { window().showWindow(); }
+void LazyMainWindow::showWindow() {
+    if (showHeld_ && showHeld_()) {
+        showAsked_ = true;
+        return;
+    }
+    showAsked_ = false;
+    window().showWindow();
+}
+
+void LazyMainWindow::showHeldWindow() {
+    if (showAsked_) showWindow();
+}
 
 void LazyMainWindow::hideWindow() {
+    showAsked_ = false;
     if (window_) window_->hideWindow();
 }
 

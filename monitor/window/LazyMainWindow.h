@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,12 @@ public:
 
     // The window, built now if it was not yet.
     MainWindow& window();
+
+    // While held says so (a modal dialog waits for its answer), showWindow
+    // only notes that the window was asked for; showHeldWindow shows it then,
+    // once. Hiding forgets the request.
+    void setShowHeld(std::function<bool()> held) { showHeld_ = std::move(held); }
+    void showHeldWindow();
     [[nodiscard]] bool built() const { return window_ != nullptr; }
 
     // Once asked to keep them, the text the core last set on each control,
@@ -105,6 +112,8 @@ private:
     void replay(MainWindow& window) const;
 
     std::unique_ptr<MainWindow> window_;
+    std::function<bool()> showHeld_;
+    bool showAsked_ = false;
     MainWindowEvents* events_ = nullptr;
     DialogLauncher* launcher_ = nullptr;
     std::map<Key, Call> calls_;

@@ -85,11 +85,7 @@ void MainWindow::showChannels(const std::array<int, 3>& fanConfiguration,
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::startMove(QPoint globalPress) {
-    mover_->beginMove(*this, globalPress, [this] {
-        if (hooks_.events) hooks_.events->resumePolling();
-    });
-}
+void MainWindow::startMove(QPoint globalPress) { mover_->beginMove(*this, globalPress, nullptr); }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
@@ -128,7 +124,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (!launcher_) return;
     // Buttons, ovals, pointers and markers take any button themselves; a menu
-    // over them would swallow the release that resumes the polling cycle.
+    // over them would swallow the release that ends their press or drag.
     if (auto* box = dynamic_cast<PictureBox*>(childAt(event->pos())); box && box->onPress) return;
     QMenu menu(this);
     QAction* warnings = menu.addAction(QStringLiteral("Warnings"));
@@ -137,7 +133,6 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (hooks_.events) hooks_.events->pausePolling();
     startMove(event->globalPosition().toPoint());
 }
 

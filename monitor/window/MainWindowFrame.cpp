@@ -119,7 +119,6 @@ void MainWindow::restore(QPoint at, const QImage& saved) {
 }
 
 void MainWindow::pageButtonPress(int item) {
-    if (hooks_.events) hooks_.events->pausePolling();
     buttonTop_ = kButtonTops[static_cast<std::size_t>(item)];
     paintPressed(QRect(kButtonLeft, buttonTop_, kButtonSize, kButtonSize), btnTmp_,
                  frameArt().buttonDown[static_cast<std::size_t>(item)]);
@@ -128,7 +127,6 @@ void MainWindow::pageButtonPress(int item) {
 
 void MainWindow::pageButtonRelease() {
     restore({kButtonLeft, buttonTop_}, btnTmp_);
-    if (hooks_.events) hooks_.events->resumePolling();
 }
 
 void MainWindow::pageButtonDoubleClick(int item) {
@@ -143,7 +141,6 @@ bool MainWindow::insideOval(QPoint pos) const {
 }
 
 void MainWindow::ovalPress(int item, Qt::MouseButton button, QPoint pos) {
-    if (hooks_.events) hooks_.events->pausePolling();
     ovalLeft_ = kOvalLefts[static_cast<std::size_t>(item)];
     ovalPressed_ = false;
     if (insideOval(pos)) {
@@ -163,17 +160,14 @@ void MainWindow::ovalRelease(int item) {
             if (hooks_.events) hooks_.events->windowClosedByOval();
             break;
         case 1:
-            setTopmost(false);
             if (launcher_) launcher_->showSettings();
             break;
         default:
-            setTopmost(false);
             if (launcher_) launcher_->showSystemInfo();
             break;
         }
         restore({ovalLeft_, kOvalTop}, ovalTmp_);
     }
-    if (hooks_.events) hooks_.events->resumePolling();
 }
 
 void MainWindow::ovalDoubleClick(int item) {

@@ -164,8 +164,8 @@ void TrayIcon::remove(const TrayIconRecord&) {
 QString TrayIcon::toolTip() const { return icon_.toolTip(); }
 
 void TrayIcon::popupMenu() {
-    // A modal dialog holds the polling cycle and resumes it when it closes,
-    // which would undo an Off chosen meanwhile.
+    // A modal dialog or question waits for its answer first: a command under
+    // it (Exit, Off) would act beneath the question the user has before him.
     if (QApplication::activeModalWidget() != nullptr) return;
     // The command runs after the menu has closed, before this returns.
     const bool wasOn = on_->isChecked(), wasOff = off_->isChecked();

@@ -52,7 +52,7 @@ void SystemWindowMover::beginMove(QWidget& window, QPoint globalPress, std::func
     QWindow* handle = window.windowHandle();
     if (handle && handle->startSystemMove()) {
         // The window manager owns the pointer now and the release may never
-        // reach us: watch the buttons, so polling is never left paused.
+        // reach us: watch the buttons, so the move is never left open.
         following_ = false;
         moveWatch_.reset(QCursor::pos());
         watch_.setInterval(100);

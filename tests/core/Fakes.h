@@ -115,9 +115,12 @@ struct FakeBeeper : Beeper {
 struct FakePrompter : Prompter {
     std::vector<std::pair<std::string, std::string>> infos, questions;
     bool answer = true;
+    // What happens while the question waits (the event loop runs on).
+    std::function<void()> whileAsked;
     void information(const std::string& t, const std::string& x) override { infos.emplace_back(t, x); }
     bool question(const std::string& t, const std::string& x) override {
         questions.emplace_back(t, x);
+        if (whileAsked) whileAsked();
         return answer;
     }
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AlarmNotice.h"
+#include "Fakes.h"
 
 namespace velmon {
 namespace {
@@ -121,6 +122,67 @@ TEST(AlarmNotifier, SwitchedOffSendsNothing) {
     notifier.update(flagged({SC::CpuFan}), healthy(), WarningThresholds{});
     notifier.update(AlarmState{}, healthy(), WarningThresholds{});
     EXPECT_TRUE(port.calls.empty());
+}
+
+// The notification follows the monitor: it goes the moment nobody needs to be
+// told any more (the warning acknowledged, shelved for an hour or switched
+// Off), though the tray may still show the warning state; On again with the
+// warning unacknowledged, it comes back; a new fault after an
+// acknowledgement is a notification of its own.
+TEST(AlarmNotifier, WithdrawnWhenAcknowledgedShelvedOrSwitchedOff) {
+    struct WallClock : Clock {
+        WallTime now() const override { return WallTime{} + std::chrono::hours(24 * 365 * 56); }
+    };
+    struct Way {
+        const char* name;
+        std::function<void(test::Rig&)> act;
+        bool staysOff;
+    };
+    const std::vector<Way> ways{
+        {"Acknowledge", [](test::Rig& r) { r.taskbar.menuAcknowledge(); }, false},
+        {"Off for 1 hour", [](test::Rig& r) { r.taskbar.menuOffForHour(); }, true},
+        {"Off", [](test::Rig& r) { r.taskbar.menuOff(); }, true},
+    };
+    for (const Way& way : ways) {
+        test::Rig r;
+        WallClock clock;
+        test::FakeTimer shelf;
+        r.taskbar.setShelfClock(&clock, &shelf);
+        r.settings.values["ShowLogo"] = "0";
+        ASSERT_TRUE(r.taskbar.startup());
+        FakeNotifications port;
+        AlarmNotifier notifier(port, true);
+        const auto follow = [&] { notifier.follow(r.monitor, r.taskbar.isOn()); };
+        r.sensor[SC::CpuFan] = 0;
+        r.tick(5);
+        r.monitor.tmrWarnTick();
+        follow();
+        ASSERT_EQ(port.calls, std::vector<std::string>{"show|System is in warning state|CPU Fan: 0 RPM, warning at 2800 RPM or less"})
+            << way.name;
+
+        way.act(r);
+        follow();
+        ASSERT_EQ(port.calls.size(), 2U) << way.name;
+        EXPECT_EQ(port.calls[1], "close") << way.name;
+        EXPECT_TRUE(r.alarm(SC::CpuFan)) << way.name << ": the warning itself stands";
+        follow();
+        EXPECT_EQ(port.calls.size(), 2U) << way.name << ": closed once";
+
+        if (way.staysOff) {
+            r.taskbar.menuOn();
+            follow();
+            ASSERT_EQ(port.calls.size(), 3U) << way.name;
+            EXPECT_EQ(port.calls[2].rfind("show|System is in warning state|CPU Fan", 0), 0U) << way.name;
+        } else {
+            // Acknowledged: the next fault names itself alone.
+            r.sensor[SC::PowerFan] = 0;
+            r.tick(5);
+            r.monitor.tmrWarnTick();
+            follow();
+            ASSERT_EQ(port.calls.size(), 3U) << way.name;
+            EXPECT_EQ(port.calls[2], "show|System is in warning state|Power Fan: 0 RPM, warning at 2700 RPM or less");
+        }
+    }
 }
 
 }  // namespace

@@ -55,27 +55,71 @@ TEST(Polling, LoweredIntervalIsReadAtTheNextTick) {
     EXPECT_EQ(r.sensor.readsOf(SC::In0), 2);
 }
 
-TEST(Polling, PausedTimeIsNotCounted) {
-    Rig r;
-    r.monitor.load();
-    r.sensor.resetReads();
-    // Seconds pass; the timer delivers ticks only while enabled.
-    auto second = [&r] {
-        if (r.tmrMonitor.enabled) r.monitor.tmrMonitorTick();
+// What the user's hand holds (a page button, an oval, a spin arrow, a
+// threshold's end, the window in a move) holds nothing of the watch: the
+// seconds go on counting and the groups are read on their ticks. The timer
+// delivers a tick each second only while enabled.
+TEST(Polling, TheHandHoldsNothingOfTheWatch) {
+    struct Hold {
+        const char* what;
+        std::function<void(Rig&)> press, release;
     };
-    second();
-    second();
-    r.drags.temperaturePointerPressed(0, 4);
-    EXPECT_FALSE(r.tmrMonitor.enabled);
-    for (int i = 0; i < 20; ++i) second();
+    const std::vector<Hold> holds{
+        {"page button", [](Rig& r) { r.monitor.pageButtonPressed(1); }, [](Rig&) {}},
+        {"fan spin", [](Rig& r) { r.monitor.fanSpinChanged(0, true); }, [](Rig&) {}},
+        {"temperature pointer", [](Rig& r) { r.drags.temperaturePointerPressed(0, 4); },
+         [](Rig& r) { r.monitor.temperatureGaugeReleased(0); }},
+        {"voltage marker", [](Rig& r) { r.drags.voltageMarkerPressed(3, true, 2.0); },
+         [](Rig& r) { r.monitor.voltageBarReleased(); }},
+        {"window background", [](Rig&) {}, [](Rig& r) { r.monitor.backgroundReleased(); }},
+    };
+    for (const Hold& hold : holds) {
+        Rig r;
+        r.monitor.load();
+        r.sensor.resetReads();
+        auto second = [&r] {
+            if (r.tmrMonitor.enabled) r.monitor.tmrMonitorTick();
+        };
+        second();
+        second();
+        hold.press(r);
+        r.sensor[SC::CpuFan] = 0;  // the fan stops while the hand holds
+        for (int i = 0; i < 8; ++i) second();
+        EXPECT_TRUE(r.tmrMonitor.enabled) << hold.what;
+        EXPECT_EQ(r.tmrMonitor.disables, 0) << hold.what;
+        EXPECT_EQ(r.sensor.readsOf(SC::CpuFan), 2) << hold.what << ": read on ticks 5 and 10";
+        EXPECT_TRUE(r.alarm(SC::CpuFan)) << hold.what << ": judged while held";
+        EXPECT_TRUE(r.tmrWarn.enabled) << hold.what;
+        hold.release(r);
+        EXPECT_TRUE(r.tmrMonitor.enabled) << hold.what;
+    }
+}
+
+// An end of a threshold held by a drag: the polling judges the reading by
+// the value the drag last set, and draws the gauge with it, as the drag's own
+// redraw does; the drag's next move goes on from there.
+TEST(Polling, ADraggedThresholdIsTheOneInForce) {
+    Rig r;
+    r.monitor.load();  // CPU reads 45, threshold 80
+    r.drags.temperaturePointerPressed(0, 0);
+    r.drags.temperatureGaugeMoved(0, 70);  // 60
+    ASSERT_EQ(r.monitor.thresholds().temp[0], 60);
+    EXPECT_EQ(r.view.draws.back(), "gauge 0 45 60 40");
+    r.sensor[SC::CpuTemp] = 62;
+    r.tick(5);
+    EXPECT_TRUE(r.alarm(SC::CpuTemp)) << "62 is past the dragged 60, though not past the 80 before the drag";
+    EXPECT_EQ(r.view.draws.back(), "gauge 0 62 60 40");
+    EXPECT_TRUE(r.monitor.temperatureDrag().dragging[0]);
+    EXPECT_FALSE(r.view.en(Ctl::TempPointer, 0)) << "the polling leaves the held pointer held";
+    r.drags.temperatureGaugeMoved(0, 0);  // back up, to about 90
+    const int raised = r.monitor.thresholds().temp[0];
+    ASSERT_GT(raised, 85);
+    EXPECT_FALSE(r.alarm(SC::CpuTemp));
+    EXPECT_EQ(r.view.draws.back(), "gauge 0 62 " + std::to_string(raised) + " 40");
     r.monitor.temperatureGaugeReleased(0);
-    EXPECT_TRUE(r.tmrMonitor.enabled);
-    EXPECT_EQ(r.sensor.readsOf(SC::CpuFan), 0);
-    second();
-    second();
-    EXPECT_EQ(r.sensor.readsOf(SC::CpuFan), 0);
-    second();  // the fifth counted tick
-    EXPECT_EQ(r.sensor.readsOf(SC::CpuFan), 1);
+    r.sensor[SC::CpuTemp] = 85;
+    r.tick(5);
+    EXPECT_FALSE(r.alarm(SC::CpuTemp)) << "the released value stays in force";
 }
 
 // ---- Warning rules at their bounds -----------------------------------------
@@ -263,7 +307,7 @@ TEST(Fans, SpinStepsWithinBounds) {
     EXPECT_EQ(r.view.text(Ctl::FanWarnLabel, 0), "2900");
     EXPECT_EQ(r.view.draws.back(), "zone 0 2900");
     EXPECT_TRUE(r.tmrMonitor.enabled);
-    EXPECT_GE(r.tmrMonitor.disables, 1);
+    EXPECT_EQ(r.tmrMonitor.disables, 0);
     r.monitor.thresholds().fan[0] = 9950;
     r.monitor.fanSpinChanged(0, true);
     EXPECT_EQ(r.monitor.thresholds().fan[0], 9999);
@@ -395,6 +439,27 @@ TEST(Alerts, HiddenSecondCoreInputStillBeeps) {
     EXPECT_EQ(r.tray.calls.back().record.hIcon, TrayImage::Alert);
 }
 
+// The start-up banner holds nothing of the watch: a fan that stops while it
+// stands warns in the tray and brings the window up in the banner's place,
+// as a click on the icon would take the banner away.
+TEST(AlarmPage, AWarningUnderTheBannerTakesItsPlace) {
+    Rig r;
+    r.settings.values["ShowLogo"] = "1";
+    r.env.dir = "/nonexistent-velmon-dir";
+    ASSERT_TRUE(r.taskbar.startup());
+    ASSERT_TRUE(r.logo.visible);
+    EXPECT_TRUE(r.tmrMonitor.enabled);
+    r.sensor[SC::CpuFan] = 0;
+    r.tick(5);
+    EXPECT_TRUE(r.alarm(SC::CpuFan));
+    EXPECT_FALSE(r.logo.visible);
+    EXPECT_EQ(r.logo.unloads, 1);
+    EXPECT_TRUE(r.view.windowVisible);
+    EXPECT_TRUE(r.view.vis(Ctl::PagePanel, static_cast<int>(Page::Fan)));
+    r.monitor.tmrWarnTick();
+    EXPECT_EQ(trayTip(r.tray.calls.back().record), kTipWarning);
+}
+
 TEST(Alerts, AlarmAtLoadDoesNotShowTheWindow) {
     Rig r;
     r.sensor[SC::CpuTemp] = 85;
@@ -422,11 +487,10 @@ TEST(Navigation, PageButtonsAndChoice) {
     Rig r;
     r.monitor.load();
     r.monitor.pageButtonPressed(1);
-    EXPECT_FALSE(r.tmrMonitor.enabled);
+    EXPECT_TRUE(r.tmrMonitor.enabled);
     EXPECT_TRUE(r.view.vis(Ctl::PagePanel, 1));
     EXPECT_FALSE(r.view.vis(Ctl::PagePanel, 0));
     EXPECT_EQ(r.monitor.pageChoice(), PageChoice::Temp);
-    r.monitor.resumePolling();
     // An alarm page while the window is hidden leaves the choice alone, so
     // the same button then does not switch again.
     r.view.visible[{Ctl::PagePanel, 1}] = false;
@@ -577,7 +641,7 @@ TEST(VoltageDrag, UpperDeltaFourIsTheTopOfTheScale) {
     Rig r;
     r.monitor.load();
     r.drags.voltageMarkerPressed(3, true, 2.0);
-    EXPECT_FALSE(r.tmrMonitor.enabled);
+    EXPECT_TRUE(r.tmrMonitor.enabled);
     EXPECT_FALSE(r.view.en(Ctl::VoltUpMarker, 3));
     r.drags.voltageBarMoved(3, 6.0);
     EXPECT_FLOAT_EQ(r.monitor.thresholds().volUp[3], 7.0F);

@@ -231,6 +231,66 @@ TEST_F(TaskbarTest, ExitAnsweredNoWhileOffKeepsTimersOff) {
     EXPECT_TRUE(r.tmrWarn.enabled);
 }
 
+// While "Do you want to exit Velmora ?" waits, the timers run as they were:
+// On, a fan that stops meanwhile is read, judged and alerted (tray, sound),
+// whatever the answer; Off, nothing is read and the tray stays Off, and No
+// keeps it Off.
+TEST_F(TaskbarTest, TheWatchGoesOnWhileTheExitQuestionWaits) {
+    struct Case {
+        bool on, yes;
+    };
+    for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+        Rig rig;
+        rig.settings.values["ShowLogo"] = "0";
+        rig.env.dir = r.env.dir;
+        ASSERT_TRUE(rig.taskbar.startup());
+        if (!c.on) rig.taskbar.menuOff();
+        rig.sensor.resetReads();
+        bool timersRan = false;
+        std::string tipWhileAsked;
+        rig.prompter.answer = c.yes;
+        rig.prompter.whileAsked = [&] {
+            rig.sensor[SC::CpuFan] = 0;
+            // Eight seconds of the event loop: the timers tick as far as they are enabled.
+            for (int ms = 100; ms <= 8000; ms += 100) {
+                if (ms % 1000 == 0 && rig.tmrMonitor.enabled) rig.monitor.tmrMonitorTick();
+                if (ms % 700 == 0 && rig.tmrWarn.enabled) rig.monitor.tmrWarnTick();
+            }
+            timersRan = rig.tmrMonitor.enabled;
+            tipWhileAsked = trayTip(rig.tray.calls.back().record);
+        };
+        const int beepsBefore = rig.beeper.standard;
+        rig.taskbar.menuExit();
+        ASSERT_EQ(rig.prompter.questions.size(), 1U);
+        EXPECT_EQ(rig.prompter.questions[0].second, "Do you want to exit Velmora ?");
+        EXPECT_EQ(timersRan, c.on) << c.on << c.yes;
+        EXPECT_EQ(rig.sensor.readsOf(SC::CpuFan) > 0, c.on) << c.on << c.yes;
+        EXPECT_EQ(rig.alarm(SC::CpuFan), c.on) << c.on << c.yes;
+        EXPECT_EQ(rig.beeper.standard > beepsBefore, c.on) << c.on << c.yes;
+        EXPECT_EQ(tipWhileAsked, c.on ? "System is in warning state" : "Velmora is Off") << c.on << c.yes;
+        if (c.yes) {
+            EXPECT_EQ(rig.env.quits, std::vector<int>{0});
+            EXPECT_FALSE(rig.tmrMonitor.enabled);
+            EXPECT_FALSE(rig.tmrWarn.enabled);
+        } else {
+            EXPECT_TRUE(rig.env.quits.empty());
+            EXPECT_EQ(rig.tmrMonitor.enabled, c.on);
+            EXPECT_EQ(rig.tmrWarn.enabled, c.on);
+            EXPECT_EQ(rig.taskbar.isOn(), c.on);
+        }
+    }
+}
+
+// The session ends while the question waits (a signal, a log-off): a Yes
+// given after that ends nothing twice.
+TEST_F(TaskbarTest, ExitAnsweredYesAfterTheSessionEndedDoesNothingMore) {
+    ASSERT_TRUE(r.taskbar.startup());
+    r.prompter.whileAsked = [this] { r.taskbar.sessionEnding(); };
+    r.taskbar.menuExit();
+    EXPECT_EQ(r.tray.count('r'), 1);
+    EXPECT_TRUE(r.env.quits.empty());
+}
+
 TEST_F(TaskbarTest, ExitAnsweredYesSavesAndRemovesTheIcon) {
     ASSERT_TRUE(r.taskbar.startup());
     r.monitor.thresholds().fan[0] = 2500;
@@ -285,7 +345,7 @@ TEST_F(TaskbarTest, SessionSaveKeepsMonitoringAndTheRealEndStillSaves) {
 
 TEST_F(TaskbarTest, LeftClickShowsTheWindowOnlyWhenOn) {
     ASSERT_TRUE(r.taskbar.startup());
-    r.tmrMonitor.enabled = false;  // the logo paused it
+    r.tmrMonitor.enabled = false;  // stopped, whatever stopped it: the click starts it
     r.taskbar.trayMessage(513);
     EXPECT_EQ(r.logo.unloads, 1);
     EXPECT_TRUE(r.view.windowVisible);
@@ -303,7 +363,7 @@ TEST_F(TaskbarTest, LeftClickShowsTheWindowOnlyWhenOn) {
 }
 
 // The menu opens with the main window shown too (Off is always in reach);
-// only the logo, which holds the timers itself, keeps it closed.
+// only the banner keeps it closed: a click on the icon takes the banner away.
 TEST_F(TaskbarTest, RightClickMenuUnlessTheLogoIsShown) {
     r.settings.values["ShowLogo"] = "0";
     ASSERT_TRUE(r.taskbar.startup());
@@ -357,7 +417,7 @@ TEST_F(TaskbarTest, BusyGuardIgnoresMessagesDuringTheMenu) {
 // guard holds; the notification also chooses the page.
 TEST_F(TaskbarTest, WindowRequestsFollowTheLeftClicksRules) {
     ASSERT_TRUE(r.taskbar.startup());
-    r.tmrMonitor.enabled = false;  // the logo paused it
+    r.tmrMonitor.enabled = false;  // stopped, whatever stopped it: the request starts it
     r.taskbar.showWindowRequested();
     EXPECT_EQ(r.logo.unloads, 1);
     EXPECT_TRUE(r.view.windowVisible);

@@ -46,8 +46,6 @@ struct CoreLog final : MainWindowEvents {
     void voltageMarkerReleased(bool) override {}
     void voltagePageReleased() override {}
     void backgroundReleased() override {}
-    void pausePolling() override {}
-    void resumePolling() override {}
 };
 
 TEST(ThresholdDragPiece, AnUnwatchedChannelHearsNothing) {

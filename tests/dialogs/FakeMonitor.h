@@ -39,13 +39,14 @@ using FakeSettings = velmon::test::FakeSettings;
 
 class FakeMonitor final : public DialogMonitor {
 public:
-    FakeMonitor() : monitorTimer(log, "tmrMonitor"), warnTimer(log, "tmrWarn"), view(log), store(log) {}
+    FakeMonitor() : view(log), store(log) {}
 
     [[nodiscard]] std::int16_t interval(IntervalGroup g) const override {
         return intervals[static_cast<std::size_t>(g)];
     }
     void setInterval(IntervalGroup g, std::int16_t s) override {
         intervals[static_cast<std::size_t>(g)] = s;
+        log.push_back("interval " + std::to_string(static_cast<int>(g)) + " " + std::to_string(s));
     }
     [[nodiscard]] bool fanConfigured(int fan) const override {
         return configured[static_cast<std::size_t>(fan)];
@@ -70,7 +71,6 @@ public:
         resetPending = true;
         log.push_back("reset pending");
     }
-    void setTrayTip(const std::string& text) override { trayTip = text; }
     [[nodiscard]] std::optional<AlarmTiming> alarmTiming() const override { return timing; }
     void setAlarmTiming(const AlarmTiming& t) override {
         timing = t;
@@ -95,13 +95,10 @@ public:
         log.push_back("extra reset");
         extraChannels.resetThresholds(store);
     }
-    Timer& tmrMonitor() override { return monitorTimer; }
-    Timer& tmrWarn() override { return warnTimer; }
     MainView& mainView() override { return view; }
     SettingsBackend& settings() override { return store; }
 
     Log log;
-    std::string trayTip;
     std::array<std::int16_t, 3> intervals{5, 5, 5};
     std::array<bool, 3> configured{true, true, true};
     std::array<bool, kChannelCount> present{true, true, true, true, true, true, true, true, true, true, true, true};
@@ -111,8 +108,6 @@ public:
     std::array<float, 7> voltDn{-9, -9, -9, -9, -9, -9, -9};
     bool resetPending = false;
     std::optional<AlarmTiming> timing;  // offered by a machine of today only
-    FakeTimer monitorTimer;
-    FakeTimer warnTimer;
     FakeView view;
     FakeSettings store;
     ExtraChannels extraChannels;

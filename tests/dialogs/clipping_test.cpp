@@ -163,10 +163,9 @@ TEST(DialogTexts, SensorsFitOnBothTabs) {
 }
 
 TEST(DialogTexts, SystemInformationFits) {
-    dialogs::testing::FakeMonitor monitor;
     Sensors sensors;
     Memory memory;
-    SystemInfoDialog info(monitor, sensors, memory);
+    SystemInfoDialog info(sensors, memory);
     expectNoneClipped(info, "System Information");
 }
 

@@ -81,15 +81,18 @@ protected:
     Monitor monitor;
 };
 
-TEST_F(LauncherTest, LogoPausesTheMonitorsTimersUntilItCloses) {
-    dialogs.logo().show();
-    EXPECT_TRUE(dialogs.logo().isVisible());
-    EXPECT_FALSE(tmrMonitor.isEnabled());
-    EXPECT_FALSE(tmrWarn.isEnabled());
-    dialogs.logo().unload();
-    EXPECT_FALSE(dialogs.logo().isVisible());
-    EXPECT_TRUE(tmrMonitor.isEnabled());
-    EXPECT_TRUE(tmrWarn.isEnabled());
+TEST_F(LauncherTest, LogoLeavesTheMonitorsTimersAlone) {
+    for (const bool warnBefore : {false, true}) {
+        tmrWarn.setEnabled(warnBefore);
+        log.clear();
+        dialogs.logo().show();
+        EXPECT_TRUE(dialogs.logo().isVisible());
+        dialogs.logo().unload();
+        EXPECT_FALSE(dialogs.logo().isVisible());
+        EXPECT_TRUE(tmrMonitor.isEnabled());
+        EXPECT_EQ(tmrWarn.isEnabled(), warnBefore);
+        EXPECT_TRUE(log.empty()) << log.front();
+    }
     EXPECT_TRUE(settings.values.empty());
 }
 
@@ -97,7 +100,7 @@ TEST_F(LauncherTest, SystemInfoReadsThroughTheMonitorsSensorLibrary) {
     bool seen = false;
     answerModal<SystemInfoDialog>(
         [this](SystemInfoDialog& d) {
-            EXPECT_FALSE(tmrMonitor.isEnabled());
+            EXPECT_TRUE(tmrMonitor.isEnabled());
             EXPECT_EQ(d.lblMBProduct()->text(), "ZB-6");
             EXPECT_EQ(d.lblCPU()->text(), "350");
             EXPECT_TRUE(d.lblMemory()->text().endsWith(" MB"));

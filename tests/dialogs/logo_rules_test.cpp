@@ -17,17 +17,12 @@ protected:
     FakeWindow<LogoRules> window;
 };
 
-TEST_F(LogoRulesTest, LoadStopsAlertsThenPolling) {
+// The banner holds nothing of the watch: opening it changes nothing of the monitor's.
+TEST_F(LogoRulesTest, LoadOnlyTicksTheBox) {
+    rules.setShowNextTime(false);
     rules.formLoad();
-    EXPECT_EQ(m.log, (std::vector<std::string>{"tmrWarn off", "tmrMonitor off"}));
+    EXPECT_TRUE(m.log.empty());
     EXPECT_TRUE(rules.showNextTime());
-}
-
-// The banner holds the watch: the tray must not say the readings are normal.
-TEST_F(LogoRulesTest, LoadSaysTheWatchWaitsForTheBanner) {
-    rules.formLoad();
-    EXPECT_EQ(m.trayTip, kTipBanner);
-    EXPECT_NE(m.trayTip, kTipNormal);
 }
 
 TEST_F(LogoRulesTest, ClearedBoxStoresZeroOnHide) {
@@ -35,8 +30,7 @@ TEST_F(LogoRulesTest, ClearedBoxStoresZeroOnHide) {
     rules.setShowNextTime(false);
     m.log.clear();
     rules.hideClicked(window);
-    EXPECT_EQ(m.log, (std::vector<std::string>{"close", "store ShowLogo=0", "tmrMonitor on",
-                                               "tmrWarn on"}));
+    EXPECT_EQ(m.log, (std::vector<std::string>{"close", "store ShowLogo=0"}));
     EXPECT_FALSE(m.view.windowVisible);
 }
 
@@ -48,34 +42,22 @@ TEST_F(LogoRulesTest, TickedBoxStoresNothing) {
     EXPECT_EQ(m.store.values.size(), 1U);
 }
 
-TEST_F(LogoRulesTest, BothTimersRunAfterCloseWhateverTheyWere) {
-    for (const bool warnBefore : {false, true}) {
-        for (const bool monitorBefore : {false, true}) {
-            m.warnTimer.setEnabled(warnBefore);
-            m.monitorTimer.setEnabled(monitorBefore);
-            rules.formLoad();
-            EXPECT_FALSE(m.warnTimer.isEnabled());
-            EXPECT_FALSE(m.monitorTimer.isEnabled());
-            rules.formUnload();
-            EXPECT_TRUE(m.warnTimer.isEnabled()) << warnBefore << monitorBefore;
-            EXPECT_TRUE(m.monitorTimer.isEnabled()) << warnBefore << monitorBefore;
-        }
-    }
-}
-
 TEST_F(LogoRulesTest, ShowMonitorClosesFirstThenShowsTheMainWindow) {
     rules.formLoad();
     m.log.clear();
     rules.showMonitorClicked(window);
-    EXPECT_EQ(m.log, (std::vector<std::string>{"close", "tmrMonitor on", "tmrWarn on", "show main"}));
+    EXPECT_EQ(m.log, (std::vector<std::string>{"close", "show main"}));
     EXPECT_TRUE(m.view.windowVisible);
 }
 
 TEST_F(LogoRulesTest, UnloadWithoutLoadDoesNothing) {
+    rules.setShowNextTime(false);
     rules.formUnload();
     EXPECT_TRUE(m.log.empty());
     rules.formLoad();
+    rules.setShowNextTime(false);
     rules.formUnload();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"store ShowLogo=0"}));
     m.log.clear();
     rules.formUnload();
     EXPECT_TRUE(m.log.empty());

@@ -51,24 +51,23 @@ TEST_F(LogoWindowTest, BorderlessTopmostBannerWithItsControls) {
     EXPECT_EQ(logo.command1()->nextInFocusChain(), logo.chkLogo());
 }
 
-TEST_F(LogoWindowTest, ShowingPausesBothTimersAndTicksTheBox) {
+TEST_F(LogoWindowTest, ShowingTicksTheBoxAndLeavesTheMonitorAlone) {
     logo.show();
     EXPECT_TRUE(logo.isVisible());
-    EXPECT_EQ(m.log, (std::vector<std::string>{"tmrWarn off", "tmrMonitor off"}));
+    EXPECT_TRUE(logo.loaded());
+    EXPECT_TRUE(m.log.empty());
     EXPECT_TRUE(logo.chkLogo()->isChecked());
-    logo.show();  // already open: nothing runs again
-    EXPECT_EQ(m.log.size(), 2U);
+    QTest::mouseClick(logo.chkLogo(), Qt::LeftButton);
+    logo.show();  // already open: the box keeps what the user made it
+    EXPECT_FALSE(logo.chkLogo()->isChecked());
 }
 
 TEST_F(LogoWindowTest, UntouchedBannerHidesItselfAsHideWould) {
     logo.setAutoHideDelay(50);
     logo.show();
-    EXPECT_FALSE(m.monitorTimer.isEnabled());
     QTest::qWait(400);
     EXPECT_FALSE(logo.isVisible());
     EXPECT_FALSE(logo.loaded());
-    EXPECT_TRUE(m.monitorTimer.isEnabled());
-    EXPECT_TRUE(m.warnTimer.isEnabled());
     EXPECT_EQ(m.store.values.count("ShowLogo"), 0U);  // the box stayed ticked
     EXPECT_FALSE(m.view.windowVisible);
 }
@@ -87,16 +86,13 @@ TEST_F(LogoWindowTest, APressOrTheBoxKeepsTheBannerOpen) {
     }
 }
 
-TEST_F(LogoWindowTest, HideWithTheBoxClearedStoresZeroAndRestartsBothTimers) {
-    m.warnTimer.setEnabled(false);  // no warning before the banner opened
+TEST_F(LogoWindowTest, HideWithTheBoxClearedStoresZero) {
     logo.show();
     QTest::mouseClick(logo.chkLogo(), Qt::LeftButton);
     ASSERT_FALSE(logo.chkLogo()->isChecked());
     QTest::mouseClick(logo.command1(), Qt::LeftButton);
     EXPECT_FALSE(logo.isVisible());
     EXPECT_EQ(m.store.values.at("ShowLogo"), "0");
-    EXPECT_TRUE(m.monitorTimer.isEnabled());
-    EXPECT_TRUE(m.warnTimer.isEnabled());
     EXPECT_FALSE(m.view.windowVisible);
 }
 

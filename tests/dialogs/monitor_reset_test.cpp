@@ -2,6 +2,8 @@
 // the monitor's state and its next activation re-evaluates every alarm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FakeMonitor.h"
 #include "NullPorts.h"
 #include "Monitor.h"
@@ -86,7 +88,7 @@ TEST_P(MonitorResetTest, CpuFanAtOrAboveTheDefaultAfterReset) {
     SettingsRules rules(host, prompter, autostart, "/usr/bin/velmon");
     FakeWindow<SettingsRules> window(rules, log);
     rules.formLoad();
-    EXPECT_FALSE(tmrMonitor.isEnabled());
+    log.clear();
     for (int r = 0; r < kResetRows; ++r) {
         rules.setResetChecked(static_cast<ResetRow>(r), r == static_cast<int>(ResetRow::CpuFan));
     }
@@ -97,6 +99,7 @@ TEST_P(MonitorResetTest, CpuFanAtOrAboveTheDefaultAfterReset) {
     EXPECT_TRUE(monitor.thresholdsResetPending());
     EXPECT_EQ(view.text(Ctl::FanWarnLabel, 0), "2800");
     EXPECT_TRUE(tmrMonitor.isEnabled());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "tmrMonitor off"), 0) << "the dialog never stopped the watch";
     EXPECT_EQ(settings.values.at("FanInterval"), "5");
     // Nothing is re-evaluated until the main window is active again.
     EXPECT_FALSE(monitor.alarms().fan(0));
@@ -168,7 +171,6 @@ TEST(MonitorDialogHost, IntervalsAndFanConfigurationAreTheMonitors) {
     EXPECT_EQ(monitor.thresholds().volDn[5], -13.7F);
     host.setTemperatureThreshold(1, 50);
     EXPECT_EQ(monitor.thresholds().temp[1], 50);
-    EXPECT_EQ(&host.tmrWarn(), &tmrWarn);
     EXPECT_EQ(&host.mainView(), static_cast<MainView*>(&view));
 }
 

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         QFile::remove(ini);
     }
     {
-        SystemInfoDialog info(monitor, sensors, memory);
+        SystemInfoDialog info(sensors, memory);
         ok = save(info, dir, "sysinfo.png") && ok;
         info.close();
     }

@@ -9,7 +9,6 @@
 namespace velmon::dialogs {
 namespace {
 
-using velmon::dialogs::testing::FakeMonitor;
 
 TEST(SensorsListing, ParsesEveryLineAndSkipsWhatItDoesNotKnow) {
     const auto l = parseSensorListing(listing("hwmon", "real", "what\tever\nsensor\tshort\n"));
@@ -65,12 +64,12 @@ TEST(SensorsListing, ALabelThatIsNotUtf8IsShownWithReplacementsAndSaid) {
     }
 }
 
-TEST(SensorsRules, SavesOnlyWhatChangedThenReloadsAndKeepsPollingAsItWas) {
-    FakeMonitor monitor;
+// The channels go on being read as they were until the choice is applied:
+// nothing reaches the library before then.
+TEST(SensorsRules, SavesOnlyWhatChangedAtApplyThenReloads) {
     FakeChoice port;
     port.list = listing("hwmon", "real");
-    monitor.monitorTimer.setEnabled(false);  // Settings, beneath, stopped it
-    SensorsRules rules(monitor, port);
+    SensorsRules rules(port);
     rules.formLoad();
     EXPECT_TRUE(rules.form().canChoose);
     rules.choose(4, "nvme-pci-0100/temp1");
@@ -78,6 +77,8 @@ TEST(SensorsRules, SavesOnlyWhatChangedThenReloadsAndKeepsPollingAsItWas) {
     rules.choose(9, "nct6775-isa-0290/in4");
     rules.setFactor(9, 6);
     rules.setFactor(1, 2);  // a fan has no divider
+    EXPECT_TRUE(port.saved.empty());
+    EXPECT_EQ(port.reloads, 0);
     EXPECT_TRUE(rules.apply());
     ASSERT_EQ(port.saved.size(), 1u);
     EXPECT_EQ(port.saved[0],
@@ -85,36 +86,30 @@ TEST(SensorsRules, SavesOnlyWhatChangedThenReloadsAndKeepsPollingAsItWas) {
     EXPECT_EQ(port.reloads, 1);
     EXPECT_EQ(rules.form().status, "Saved in /home/u/.config/zorv/zorv.conf.");
     rules.formUnload();
-    EXPECT_FALSE(monitor.monitorTimer.isEnabled());
+    EXPECT_EQ(port.reloads, 1) << "closing applies nothing more";
 }
 
 TEST(SensorsRules, AFailedSaveSaysWhyAndKeepsTheChoice) {
-    FakeMonitor monitor;
     FakeChoice port;
     port.list = listing("hwmon", "real");
     port.refuse = true;
-    monitor.monitorTimer.setEnabled(true);
-    SensorsRules rules(monitor, port);
+    SensorsRules rules(port);
     rules.formLoad();
-    EXPECT_FALSE(monitor.monitorTimer.isEnabled());
     rules.choose(4, "none");
     EXPECT_FALSE(rules.apply());
     EXPECT_EQ(rules.form().status,
               "zorv.conf was not changed: cannot write /home/u/.config/zorv/zorv.conf: No space left on device");
     EXPECT_EQ(rules.form().chosen[4], "none");
     EXPECT_EQ(port.reloads, 0);
-    rules.formUnload();
-    EXPECT_TRUE(monitor.monitorTimer.isEnabled());
 }
 
 TEST(SensorsRules, ASensorThatVanishesIsSaidAndTheChoiceStays) {
-    FakeMonitor monitor;
     FakeChoice port;
     std::string text = listing("hwmon", "real");
     text.replace(text.find("channel\tmb_temp\tauto"), 20, "channel\tmb_temp\tnvme-pci-0100/temp1");
     ASSERT_NE(text.find("channel\tmb_temp\tnvme-pci-0100/temp1\tnct6775"), std::string::npos);
     port.list = text;
-    SensorsRules rules(monitor, port);
+    SensorsRules rules(port);
     rules.formLoad();
     EXPECT_EQ(rules.form().chosen[4], "nvme-pci-0100/temp1");
     std::string gone = text;
@@ -129,10 +124,9 @@ TEST(SensorsRules, ASensorThatVanishesIsSaidAndTheChoiceStays) {
 }
 
 TEST(SensorsRules, OtherSourcesAreListedButNotChosen) {
-    FakeMonitor monitor;
     FakeChoice port;
     port.list = listing("sim", "other");
-    SensorsRules rules(monitor, port);
+    SensorsRules rules(port);
     rules.formLoad();
     EXPECT_FALSE(rules.form().canChoose);
     EXPECT_EQ(rules.form().status,
@@ -142,7 +136,7 @@ TEST(SensorsRules, OtherSourcesAreListedButNotChosen) {
     EXPECT_TRUE(port.saved.empty());
 
     FakeChoice old;  // a library without the export
-    SensorsRules without(monitor, old);
+    SensorsRules without(old);
     without.formLoad();
     EXPECT_EQ(without.form().status, kNoListText);
 }

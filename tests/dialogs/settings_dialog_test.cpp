@@ -137,42 +137,40 @@ TEST_F(SettingsDialogTest, ThresholdBoxesAreTickedAndPlaced) {
     EXPECT_FALSE(d->chkRun()->isChecked());
 }
 
-TEST_F(SettingsDialogTest, OpeningPausesPollingAndShowsIntervalsAndTheEntry) {
+TEST_F(SettingsDialogTest, OpeningShowsIntervalsAndTheEntry) {
     m.intervals = {2, 30, 60};
     autostart.exists = true;
     auto d = open();
-    EXPECT_FALSE(m.monitorTimer.isEnabled());
     EXPECT_EQ(d->txtSec(0)->text(), "2");
     EXPECT_EQ(d->txtSec(1)->text(), "30");
     EXPECT_EQ(d->txtSec(2)->text(), "60");
     EXPECT_TRUE(d->chkRun()->isChecked());
 }
 
-TEST_F(SettingsDialogTest, TypingAndSpinningChangeTheIntervalAtOnce) {
+TEST_F(SettingsDialogTest, TypingAndSpinningChangeTheIntervalsInForceAtTheClose) {
     auto d = open();
     d->txtSec(1)->clear();
     QTest::keyClicks(d->txtSec(1), "12s");
-    EXPECT_EQ(m.intervals[1], 12);
     EXPECT_EQ(d->txtSec(1)->text(), "12s");
     QTest::mouseClick(d->upDownSec(0)->upButton(), Qt::LeftButton);
     EXPECT_EQ(d->txtSec(0)->text(), "6");
-    EXPECT_EQ(m.intervals[0], 6);
     QTest::mouseClick(d->upDownSec(2)->downButton(), Qt::LeftButton);
     EXPECT_EQ(d->txtSec(2)->text(), "4");
-    EXPECT_EQ(m.intervals[2], 4);
+    EXPECT_EQ(m.intervals, (std::array<std::int16_t, 3>{5, 5, 5})) << "the watch keeps its intervals meanwhile";
     EXPECT_TRUE(m.store.values.empty());  // stored only when the dialog closes
+    QTest::mouseClick(d->cmdOK(), Qt::LeftButton);
+    EXPECT_EQ(m.intervals, (std::array<std::int16_t, 3>{6, 12, 4}));
+    EXPECT_EQ(m.store.values.at("TempInterval"), "12");
 }
 
-TEST_F(SettingsDialogTest, OkClosesSavesAndMakesTheMainWindowTopmost) {
+TEST_F(SettingsDialogTest, OkClosesAndSaves) {
     auto d = open();
     QTest::mouseClick(d->chkRun(), Qt::LeftButton);
     ASSERT_TRUE(d->chkRun()->isChecked());
     QTest::mouseClick(d->cmdOK(), Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_TRUE(m.monitorTimer.isEnabled());
     EXPECT_EQ(m.store.values.at("FanInterval"), "5");
     EXPECT_EQ(autostart.written, "/usr/bin/velmon");
-    EXPECT_EQ(m.log.back(), "topmost");
 }
 
 // A fixed dialog with a way back: Cancel closes and keeps what was there.
@@ -185,14 +183,12 @@ TEST_F(SettingsDialogTest, FixedSizeWithoutMaximiseAndCancelKeepsWhatWasThere) {
     EXPECT_FALSE(d->cmdCancel()->geometry().intersects(d->cmdOK()->geometry()));
     QTest::mouseClick(d->upDownSec(0)->upButton(), Qt::LeftButton);
     QTest::mouseClick(d->chkRun(), Qt::LeftButton);
-    ASSERT_EQ(m.intervals[0], 6);
+    ASSERT_EQ(d->txtSec(0)->text(), "6");
     QTest::mouseClick(d->cmdCancel(), Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(m.intervals[0], 5);
     EXPECT_EQ(m.store.values.at("FanInterval"), "5");
     EXPECT_TRUE(autostart.written.empty());
-    EXPECT_TRUE(m.monitorTimer.isEnabled());
-    EXPECT_EQ(m.log.back(), "topmost");
 }
 
 TEST_F(SettingsDialogTest, ResetAppliesTickedRowsShowsTheMessageAndCloses) {
@@ -208,8 +204,6 @@ TEST_F(SettingsDialogTest, ResetAppliesTickedRowsShowsTheMessageAndCloses) {
     EXPECT_TRUE(m.resetPending);
     EXPECT_EQ(prompter.message, "All select warning thresholds have been reset to default thresholds.");
     EXPECT_FALSE(d->isVisible());
-    EXPECT_TRUE(m.monitorTimer.isEnabled());
-    EXPECT_EQ(m.log.back(), "topmost");
 }
 
 TEST_F(SettingsDialogTest, EscapeAndTheFrameCloseRunTheClosingStepsOnce) {
@@ -220,18 +214,16 @@ TEST_F(SettingsDialogTest, EscapeAndTheFrameCloseRunTheClosingStepsOnce) {
         QTest::keyClick(d.get(), Qt::Key_Escape);
         EXPECT_FALSE(d->isVisible());
         EXPECT_FALSE(autostart.exists);
-        EXPECT_TRUE(m.monitorTimer.isEnabled());
         EXPECT_EQ(std::count(m.log.begin(), m.log.end(), "autostart remove"), 1);
     }
     m.log.clear();
     {
         auto d = open();
         d->close();
-        EXPECT_EQ(std::count(m.log.begin(), m.log.end(), "tmrMonitor on"), 1);
-        EXPECT_EQ(std::count(m.log.begin(), m.log.end(), "topmost"), 0);
+        EXPECT_EQ(std::count(m.log.begin(), m.log.end(), "store FanInterval=5"), 1);
     }
     // Destroying the closed dialog adds nothing.
-    EXPECT_EQ(std::count(m.log.begin(), m.log.end(), "tmrMonitor on"), 1);
+    EXPECT_EQ(std::count(m.log.begin(), m.log.end(), "store FanInterval=5"), 1);
 }
 
 }  // namespace

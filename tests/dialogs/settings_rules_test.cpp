@@ -39,13 +39,13 @@ protected:
     FakeWindow<SettingsRules> window;
 };
 
-TEST_F(SettingsRulesTest, LoadPausesPollingAndFillsTheForm) {
+TEST_F(SettingsRulesTest, LoadFillsTheForm) {
     m.intervals = {3, 17, 60};
     m.configured = {true, false, true};
     autostart.exists = true;
     rules.formLoad();
-    EXPECT_FALSE(m.monitorTimer.isEnabled());
     EXPECT_EQ(rules.form().txtSec, (std::array<std::string, 3>{"3", "17", "60"}));
+    EXPECT_EQ(rules.form().intervals, (std::array<std::int16_t, 3>{3, 17, 60}));
     EXPECT_TRUE(rules.form().chkRun);
     for (int r = 0; r < kResetRows; ++r) {
         EXPECT_TRUE(rules.form().resetChecked[static_cast<std::size_t>(r)]) << r;
@@ -86,15 +86,21 @@ TEST_F(SettingsRulesTest, AbsentEntryLeavesRunUnticked) {
     EXPECT_FALSE(rules.form().chkRun);
 }
 
+// What the boxes say is the form's until the dialog closes: the watch goes on
+// meanwhile with the intervals in force at its opening (a "1" typed on the way
+// to "15" never polls every second).
 TEST_F(SettingsRulesTest, TypedTextChangesOnlyItsOwnIntervalAndKeepsTheText) {
     load();
     rules.textChanged(1, "12s");
-    EXPECT_EQ(m.intervals, (std::array<std::int16_t, 3>{5, 12, 5}));
+    EXPECT_EQ(rules.form().intervals, (std::array<std::int16_t, 3>{5, 12, 5}));
     rules.textChanged(1, "abc");
-    EXPECT_EQ(m.intervals[1], 12);
+    EXPECT_EQ(rules.form().intervals[1], 12);
     EXPECT_EQ(rules.form().txtSec[1], "abc");
     rules.textChanged(2, "3.5");
-    EXPECT_EQ(m.intervals[2], 4);
+    EXPECT_EQ(rules.form().intervals[2], 4);
+    EXPECT_EQ(m.intervals, (std::array<std::int16_t, 3>{5, 5, 5})) << "not in force before the dialog closes";
+    rules.okClicked(window);
+    EXPECT_EQ(m.intervals, (std::array<std::int16_t, 3>{5, 12, 4}));
 }
 
 TEST_F(SettingsRulesTest, SpinStepsTheBoxAndSetsTheInterval) {
@@ -102,29 +108,31 @@ TEST_F(SettingsRulesTest, SpinStepsTheBoxAndSetsTheInterval) {
     load();
     EXPECT_EQ(rules.spinPressed(0, true), "60");
     EXPECT_EQ(rules.spinPressed(0, false), "59");
-    EXPECT_EQ(m.intervals[0], 59);
+    EXPECT_EQ(rules.form().intervals[0], 59);
     EXPECT_EQ(rules.spinPressed(1, false), "1");
-    EXPECT_EQ(m.intervals[1], 1);
+    EXPECT_EQ(rules.form().intervals[1], 1);
     rules.textChanged(2, "20");
     EXPECT_EQ(rules.spinPressed(2, true), "21");
-    EXPECT_EQ(m.intervals[2], 21);
+    EXPECT_EQ(rules.form().intervals[2], 21);
+    EXPECT_EQ(m.intervals, (std::array<std::int16_t, 3>{60, 1, 5}));
+    rules.formUnload();
+    EXPECT_EQ(m.intervals, (std::array<std::int16_t, 3>{59, 1, 21}));
 }
 
-TEST_F(SettingsRulesTest, ClosingResumesPollingWritesIntervalsAndTheEntry) {
+TEST_F(SettingsRulesTest, ClosingPutsTheIntervalsInForceAndWritesThemAndTheEntry) {
     load();
     rules.textChanged(0, "7");
     rules.setRunChecked(true);
+    EXPECT_EQ(position("interval 0 7"), m.log.size()) << "typed, not yet in force";
     rules.okClicked(window);
-    EXPECT_TRUE(m.monitorTimer.isEnabled());
+    EXPECT_EQ(m.intervals[0], 7);
     EXPECT_EQ(m.store.values.at("FanInterval"), "7");
     EXPECT_EQ(m.store.values.at("TempInterval"), "5");
     EXPECT_EQ(m.store.values.at("VoltInterval"), "5");
     EXPECT_TRUE(autostart.exists);
     EXPECT_EQ(autostart.written, "/opt/v/velmon");
-    // Topmost comes after the close and its unload steps.
-    EXPECT_EQ(m.log.back(), "topmost");
-    EXPECT_LT(position("autostart write"), position("topmost"));
-    EXPECT_LT(position("close"), position("tmrMonitor on"));
+    EXPECT_LT(position("close"), position("interval 0 7"));
+    EXPECT_LT(position("interval 0 7"), position("store FanInterval=7"));
 }
 
 // Cancel takes back what the user typed, spun and ticked, for both states of
@@ -145,8 +153,6 @@ TEST_F(SettingsRulesTest, CancelPutsBackIntervalsAndTheEntryAsTheyWereAtOpening)
         EXPECT_EQ(m.intervals[0], 5);
         EXPECT_EQ(m.intervals[2], 5);
         EXPECT_EQ(autostart.exists, present);
-        EXPECT_TRUE(m.monitorTimer.isEnabled());
-        EXPECT_EQ(m.log.back(), "topmost");
     }
 }
 
@@ -172,7 +178,6 @@ TEST_F(SettingsRulesTest, UnknownProgramPathLeavesTheEntryAlone) {
     noPath.formUnload();
     EXPECT_TRUE(entry.exists);
     EXPECT_EQ(entry.written, "/old/velmon");
-    EXPECT_TRUE(m.monitorTimer.isEnabled());
 }
 
 TEST_F(SettingsRulesTest, ResetOfEveryRowSetsDefaultsAndLabelsInOrder) {
@@ -199,11 +204,10 @@ TEST_F(SettingsRulesTest, ResetOfEveryRowSetsDefaultsAndLabelsInOrder) {
         EXPECT_EQ(v.text(Ctl::VoltUpLabel, i), u ? std::optional<std::string>(u) : std::nullopt) << i;
         EXPECT_EQ(v.text(Ctl::VoltDnLabel, i), d ? std::optional<std::string>(d) : std::nullopt) << i;
     }
-    // Rows in the table's order, then the flag, the message, the close, topmost.
+    // Rows in the table's order, then the flag, the message, the close.
     const std::vector<std::string> order{"fan 0", "fan 1", "fan 2", "temp 0", "temp 1", "volt 0",
                                          "volt 2", "volt 3", "volt 4", "volt 5", "volt 6",
-                                         "reset pending", "message", "close", "tmrMonitor on",
-                                         "topmost"};
+                                         "reset pending", "message", "close", "interval 0 5"};
     std::size_t last = 0;
     for (const auto& step : order) {
         const auto at = position(step);
@@ -211,7 +215,6 @@ TEST_F(SettingsRulesTest, ResetOfEveryRowSetsDefaultsAndLabelsInOrder) {
         EXPECT_GE(at, last) << step;
         last = at;
     }
-    EXPECT_EQ(m.log.back(), "topmost");
     // Gauges and bars wait for the main window's activation.
     EXPECT_EQ(std::count(m.log.begin(), m.log.end(), "draw"), 0);
 }
@@ -228,7 +231,6 @@ TEST_F(SettingsRulesTest, ResetWithEveryBoxUntickedOnlySetsTheFlagShowsAndCloses
     EXPECT_EQ(prompter.title, "Velmora");
     EXPECT_EQ(prompter.message, "All select warning thresholds have been reset to default thresholds.");
     EXPECT_FALSE(rules.loaded());
-    EXPECT_TRUE(m.monitorTimer.isEnabled());
     EXPECT_EQ(m.store.values.count("FanInterval"), 1U);
 }
 

@@ -7,13 +7,12 @@
 
 #include <cstring>
 
-#include "FakeMonitor.h"
+#include "FakeMonitor.h"  // shown()
 #include "SystemInfoDialog.h"
 
 namespace velmon {
 namespace {
 
-using dialogs::testing::FakeMonitor;
 
 struct Sensors final : SensorPort {
     std::int16_t read(SensorChannel) override { return 0; }
@@ -34,8 +33,7 @@ struct Memory final : dialogs::MemoryPort {
 
 class SystemInfoDialogTest : public ::testing::Test {
 protected:
-    std::unique_ptr<SystemInfoDialog> open() { return dialogs::testing::shown<SystemInfoDialog>(m, sensors, memory); }
-    FakeMonitor m;
+    std::unique_ptr<SystemInfoDialog> open() { return dialogs::testing::shown<SystemInfoDialog>(sensors, memory); }
     Sensors sensors;
     Memory memory;
 };
@@ -80,12 +78,11 @@ TEST_F(SystemInfoDialogTest, LayoutIsTheTwipsDesignInPixels) {
                                      "Version:"}));
 }
 
-TEST_F(SystemInfoDialogTest, LoadFillsTheValuesAndPausesPolling) {
+TEST_F(SystemInfoDialogTest, LoadFillsTheValues) {
     sensors.answers = {"ZB-6 with a 29-character name", "ZORV Boards", "Vendor", "1.0", ""};
     ASSERT_EQ(sensors.answers[0].size(), 29U);
     sensors.clock = 300;
     auto d = open();
-    EXPECT_FALSE(m.monitorTimer.isEnabled());
     EXPECT_EQ(d->lblMBProduct()->text(), "ZB-6 with a 29-character name");
     EXPECT_EQ(d->lblMBManufacturer()->text(), "ZORV Boards");
     EXPECT_EQ(d->lblBIOSVendor()->text(), "Vendor");
@@ -94,20 +91,10 @@ TEST_F(SystemInfoDialogTest, LoadFillsTheValuesAndPausesPolling) {
     EXPECT_EQ(d->lblMemory()->text(), "34 MB");
 }
 
-TEST_F(SystemInfoDialogTest, OkResumesPollingThenTopmost) {
+TEST_F(SystemInfoDialogTest, OkCloses) {
     auto d = open();
     QTest::mouseClick(d->cmdOK(), Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_TRUE(m.monitorTimer.isEnabled());
-    EXPECT_EQ(m.log.back(), "topmost");
-}
-
-TEST_F(SystemInfoDialogTest, FrameCloseResumesPollingOnly) {
-    auto d = open();
-    d->close();
-    EXPECT_TRUE(m.monitorTimer.isEnabled());
-    EXPECT_EQ(std::count(m.log.begin(), m.log.end(), "topmost"), 0);
-    EXPECT_EQ(std::count(m.log.begin(), m.log.end(), "tmrMonitor on"), 1);
 }
 
 }  // namespace

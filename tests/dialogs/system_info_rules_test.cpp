@@ -10,7 +10,13 @@ namespace velmon::dialogs {
 namespace {
 
 using testing::FakeMonitor;
-using testing::FakeWindow;
+
+// The dialog's window: closing it runs nothing of the rules.
+struct Closer final : DialogWindow {
+    explicit Closer(testing::Log& l) : log(l) {}
+    void close() override { log.push_back("close"); }
+    testing::Log& log;
+};
 
 class FakeSensors final : public SensorPort {
 public:
@@ -65,15 +71,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MemoryText,
 
 class SystemInfoRulesTest : public ::testing::Test {
 protected:
-    SystemInfoRulesTest() : sensors(m.log), rules(m, sensors, memory), window(rules, m.log) {}
+    SystemInfoRulesTest() : sensors(m.log), rules(sensors, memory), window(m.log) {}
     FakeMonitor m;
     FakeSensors sensors;
     FakeMemory memory;
     SystemInfoRules rules;
-    FakeWindow<SystemInfoRules> window;
+    Closer window;
 };
 
-TEST_F(SystemInfoRulesTest, LoadPausesPollingAndQueriesInOrder) {
+TEST_F(SystemInfoRulesTest, LoadQueriesInOrder) {
     sensors.answers = {{DmiText::MBManufacturer, z("ZORV Boards")},
                        {DmiText::MBProduct, z("ZB-6")},
                        {DmiText::BIOSVender, z("Vendor")},
@@ -82,9 +88,7 @@ TEST_F(SystemInfoRulesTest, LoadPausesPollingAndQueriesInOrder) {
     sensors.clock = 300;
     memory.bytes = 66584576;
     const auto t = rules.formLoad();
-    EXPECT_EQ(m.log.front(), "tmrMonitor off");
-    const std::vector<std::string> order{"tmrMonitor off", "query 1", "query 0", "query 2",
-                                         "query 3",        "clock",   "query 4"};
+    const std::vector<std::string> order{"query 1", "query 0", "query 2", "query 3", "clock", "query 4"};
     EXPECT_EQ(m.log, order);
     EXPECT_EQ(t.manufacturer, "ZORV Boards");
     EXPECT_EQ(t.product, "ZB-6");
@@ -115,18 +119,11 @@ TEST_F(SystemInfoRulesTest, BufferWithoutNulIsReadOnlyWithinItsEightyBytes) {
     EXPECT_EQ(rules.formLoad().biosVersion, std::string(80, 'x'));
 }
 
-TEST_F(SystemInfoRulesTest, OkClosesResumesPollingThenTopmost) {
+TEST_F(SystemInfoRulesTest, OkCloses) {
     rules.formLoad();
     m.log.clear();
     rules.okClicked(window);
-    EXPECT_EQ(m.log, (std::vector<std::string>{"close", "tmrMonitor on", "topmost"}));
-}
-
-TEST_F(SystemInfoRulesTest, FrameCloseOnlyResumesPolling) {
-    rules.formLoad();
-    m.log.clear();
-    rules.formUnload();
-    EXPECT_EQ(m.log, (std::vector<std::string>{"tmrMonitor on"}));
+    EXPECT_EQ(m.log, (std::vector<std::string>{"close"}));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The start-up banner left alone on a machine whose CPU fan stands still: the
-# tray never says "System is in normal state" while the banner holds the
-# watch, the banner hides itself, and the warning comes within about 15 s of
-# the start.
+# The start-up banner holds nothing of the watch. On a machine whose CPU fan
+# stands still, with the banner left alone: the tray says "System is in
+# warning state" while the banner still stands, and the first poll of the
+# fans brings the panel up in the banner's place, long before the banner
+# would have hidden itself (10 s).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
@@ -19,34 +20,28 @@ e2e_start_velmon
 started=$SECONDS
 # The tray's tooltip as the dump keeps it.
 tooltip() { sed -n 's/^tray = //p' "$dump" 2>/dev/null | tail -n 1; }
-# The banner: a visible "Velmora" window of the banner's size.
-banner_open() {
+# The banner and the panel: visible "Velmora" windows of their sizes.
+shown() {
     local id
     for id in $(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null); do
-        [ "$(e2e_window_size "$id")" = "505 247" ] && return 0
+        [ "$(e2e_window_size "$id")" = "$1" ] && return 0
     done
     return 1
 }
+banner_open() { shown "505 247"; }
+panel_open() { shown "600 381"; }
 e2e_wait 10 banner_open || e2e_fail "no banner at the start"
 echo "ok: the banner is open"
 
-# While it is open, every look at the tooltip: never the normal state.
-looks=0
-while banner_open; do
-    tip="$(tooltip)"
-    case "$tip" in
-    *"System is in normal state"*) e2e_fail "the tray says normal while the banner holds the watch: $tip" ;;
-    esac
-    looks=$((looks + 1))
-    [ $((SECONDS - started)) -le 30 ] || e2e_fail "the banner stood for 30 s untouched"
-    sleep 0.5
-done
-[ "$looks" -ge 3 ] || e2e_fail "the tooltip was looked at only $looks times while the banner stood"
-echo "ok: no normal state in the tooltip while the banner stood ($looks looks, last: $tip)"
-
 warned() { [ "$(tooltip)" = "System is in warning state" ]; }
-e2e_wait 15 warned || e2e_fail "no warning after the banner closed: $(tooltip)"
+e2e_wait 10 warned || e2e_fail "no warning while the banner stands: $(tooltip)"
+banner_open || e2e_fail "the banner was gone before the warning showed in the tray"
+echo "ok: the tray warned $((SECONDS - started)) s after the start, under the banner"
+
+e2e_wait 10 panel_open || e2e_fail "the stopped fan did not bring the panel up"
 took=$((SECONDS - started))
-[ "$took" -le 17 ] || e2e_fail "the warning came $took s after the start"
-echo "ok: the stopped fan warned $took s after the start, the banner left untouched"
+[ "$took" -le 9 ] || e2e_fail "the panel came $took s after the start: the banner held the watch"
+banner_gone() { ! banner_open; }
+e2e_wait 3 banner_gone || e2e_fail "the banner stands beside the panel"
+echo "ok: the panel came up $took s after the start, in the banner's place"
 echo "PASS"

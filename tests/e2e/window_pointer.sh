@@ -4,14 +4,14 @@
 # arrow held down (it repeats), a drag of the CPU
 # temperature pointer and of the +5V bar's upper marker each repaint their
 # gauge and are stored at Exit; dragging the window's background moves it
-# where the window manager reports it, polling stays paused while the button
-# is held (also when the pointer stands still) and resumes at the release.
+# where the window manager reports it, and polling goes on while the button
+# is held (also when the pointer stands still): the hand holds no watch.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
 e2e_setup Xvfb openbox trayer xdotool xwininfo xprop import convert
 
-# Every group read at each tick, so a paused or resumed cycle shows at once.
+# Every group read at each tick, so a reading shows within a second.
 e2e_file_user '[ZORVMonitor]\nShowLogo=0\nFanInterval=1\nTempInterval=1\nVoltInterval=1\n'
 dump="$E2E_TMP/dump"
 export VELMON_TEST_ANSWER=yes VELMON_TEST_DUMP="$dump"
@@ -74,7 +74,7 @@ echo "ok: marker drag repainted the +5V bar"
 
 # The window's background below the page: a press there moves the window.
 # The fan changes while the button is held and the pointer stands still for
-# longer than the move's idle limit; the Summary shows it only after the release.
+# longer than the move's idle limit; the Summary shows it before the release.
 e2e_wait 10 grep -qx "fan 0 = 3500" "$dump" || e2e_fail "Summary: $(cat "$dump")"
 xdotool mousemove $((wx + 300)) $((wy + 300)) mousedown 1
 sleep 0.3
@@ -83,17 +83,17 @@ for i in 1 2 3 4 5 6 7 8; do
     sleep 0.05
 done
 write_readings 3600
-sleep 3.5
+e2e_wait 4 grep -qx "fan 0 = 3600" "$dump"
+sleep 2  # the pointer still, past the move's idle limit
 during="$(grep "^fan 0 = " "$dump")"
 read -r mx my < <(e2e_window_corner "$win")
 xdotool mouseup 1
-[ "$during" = "fan 0 = 3500" ] || e2e_fail "polling ran during the move ($during)"
+[ "$during" = "fan 0 = 3600" ] || e2e_fail "polling stood still during the move ($during)"
 [ "$mx" -eq $((wx - 100)) ] && [ "$my" -eq $((wy - 80)) ] \
     || e2e_fail "the window is at $mx,$my during the move, not $((wx - 100)),$((wy - 80))"
-e2e_wait 10 grep -qx "fan 0 = 3600" "$dump" || e2e_fail "polling did not resume after the release: $(cat "$dump")"
 read -r mx my < <(e2e_window_corner "$win")
 [ "$mx" -eq $((wx - 100)) ] && [ "$my" -eq $((wy - 80)) ] || e2e_fail "the window ended at $mx,$my"
-echo "ok: window moved to $mx,$my; polling paused while held, resumed at the release"
+echo "ok: window moved to $mx,$my; polling went on while the button was held"
 
 e2e_click "$win" 547 336   # Close oval
 e2e_wait 5 bash -c '! xdotool search --onlyvisible --name "^Velmora$" | grep -q .' \

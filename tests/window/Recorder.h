@@ -64,8 +64,6 @@ public:
     void voltageMarkerReleased(bool overUpper) override { log("voltageMarkerReleased", overUpper); }
     void voltagePageReleased() override { log("voltagePageReleased"); }
     void backgroundReleased() override { log("backgroundReleased"); }
-    void pausePolling() override { log("pausePolling"); }
-    void resumePolling() override { log("resumePolling"); }
     // Thresholds in hundredths, so 84.85 reads as 8485.
     void extraThresholdChanged(int channel, const ExtraThreshold& t) override {
         log("extraThresholdChanged", channel, std::lround(t.lower * 100), std::lround(t.upper * 100));
@@ -95,20 +93,12 @@ public:
 
 class RecordingLauncher final : public window::DialogLauncher {
 public:
-    explicit RecordingLauncher(window::MainWindow& w) : window_(w) {}
+    explicit RecordingLauncher(window::MainWindow&) {}
     std::vector<std::string> opened;
-    std::vector<bool> topmostWhileOpen;
-    void showSettings() override { note("settings"); }
-    void showSystemInfo() override { note("system"); }
+    void showSettings() override { opened.emplace_back("settings"); }
+    void showSystemInfo() override { opened.emplace_back("system"); }
     std::vector<SensorChannel> histories;
     void showHistory(SensorChannel channel) override { histories.push_back(channel); }
-
-private:
-    void note(const char* what) {
-        opened.emplace_back(what);
-        topmostWhileOpen.push_back(window_.isTopmost());
-    }
-    window::MainWindow& window_;
 };
 
 }  // namespace velmon::test

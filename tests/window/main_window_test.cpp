@@ -161,10 +161,10 @@ TEST_F(MainWindowTest, PageButtonShowsPressedImageUntilRelease) {
     const QImage before = area(window.layer(), kFanButton);
     send(window.pageButton(0), QEvent::MouseButtonPress, {20, 20});
     EXPECT_EQ(area(window.layer(), kFanButton), rgb(art::image(art::buttonDown(0))));
-    EXPECT_EQ(events.calls, (std::vector<std::string>{"pausePolling", "pageButtonPressed 0"}));
+    EXPECT_EQ(events.calls, (std::vector<std::string>{"pageButtonPressed 0"}));
     send(window.pageButton(0), QEvent::MouseButtonRelease, {20, 20});
     EXPECT_EQ(area(window.layer(), kFanButton), before);
-    EXPECT_EQ(events.calls.back(), "resumePolling");
+    EXPECT_EQ(events.calls.size(), 1U);
 }
 
 TEST_F(MainWindowTest, DoubleClickSwitchesOnceAndShowsPressedImageTwice) {
@@ -178,10 +178,8 @@ TEST_F(MainWindowTest, DoubleClickSwitchesOnceAndShowsPressedImageTwice) {
     EXPECT_EQ(area(window.layer(), kTempButton), pressed);
     send(b, QEvent::MouseButtonRelease, {10, 10});
     EXPECT_EQ(area(window.layer(), kTempButton), before);
-    EXPECT_EQ(events.count("pageButtonPressed 1"), 1);
-    // The double click neither pauses again nor switches; both releases resume.
-    EXPECT_EQ(events.count("pausePolling"), 1);
-    EXPECT_EQ(events.count("resumePolling"), 2);
+    // The double click does not switch again.
+    EXPECT_EQ(events.calls, std::vector<std::string>{"pageButtonPressed 1"});
 }
 
 TEST_F(MainWindowTest, RepaintedWindowShowsTheBackgroundAgain) {
@@ -196,21 +194,18 @@ TEST_F(MainWindowTest, LeftPressInOvalCornerMovesTheWindow) {
     send(window.oval(1), QEvent::MouseButtonPress, {1, 1});
     EXPECT_EQ(mover.moves, 1);
     EXPECT_EQ(area(window.layer(), kSettingOval), before);  // not pressed
-    EXPECT_EQ(events.calls, std::vector<std::string>{"pausePolling"});
-    ASSERT_TRUE(mover.ended);
-    mover.ended();
-    EXPECT_EQ(events.calls.back(), "resumePolling");
+    EXPECT_TRUE(events.calls.empty());
     EXPECT_TRUE(launcher.opened.empty());
 }
 
-TEST_F(MainWindowTest, RightPressInOvalCornerDoesNothingButResumesAtRelease) {
+TEST_F(MainWindowTest, RightPressInOvalCornerDoesNothing) {
     const QImage before = area(window.layer(), kSettingOval);
     send(window.oval(1), QEvent::MouseButtonPress, {1, 1}, Qt::RightButton);
     EXPECT_EQ(mover.moves, 0);
     EXPECT_EQ(area(window.layer(), kSettingOval), before);
     send(window.oval(1), QEvent::MouseButtonRelease, {1, 1}, Qt::RightButton);
     EXPECT_TRUE(launcher.opened.empty());
-    EXPECT_EQ(events.calls, (std::vector<std::string>{"pausePolling", "resumePolling"}));
+    EXPECT_TRUE(events.calls.empty());
 }
 
 TEST_F(MainWindowTest, PressInsideSettingReleasedFarAwayStillOpensSettings) {
@@ -219,9 +214,7 @@ TEST_F(MainWindowTest, PressInsideSettingReleasedFarAwayStillOpensSettings) {
     EXPECT_EQ(area(window.layer(), kSettingOval), rgb(art::image(art::ovalDown(1))));
     send(window.oval(1), QEvent::MouseButtonRelease, {-400, -250}, Qt::RightButton);
     ASSERT_EQ(launcher.opened, std::vector<std::string>{"settings"});
-    EXPECT_FALSE(launcher.topmostWhileOpen.front());
     EXPECT_EQ(area(window.layer(), kSettingOval), before);
-    EXPECT_EQ(events.calls.back(), "resumePolling");
     EXPECT_EQ(mover.moves, 0);
 }
 
@@ -244,7 +237,7 @@ TEST_F(MainWindowTest, BackgroundLeftPressMovesRightPressDoesNot) {
     send(&window, QEvent::MouseButtonPress, {300, 10});
     EXPECT_EQ(mover.moves, 1);
     send(&window, QEvent::MouseButtonRelease, {300, 10});
-    EXPECT_EQ(events.calls, (std::vector<std::string>{"pausePolling", "backgroundReleased"}));
+    EXPECT_EQ(events.calls, (std::vector<std::string>{"backgroundReleased"}));
 }
 
 struct FanLayoutCase {

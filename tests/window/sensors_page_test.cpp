@@ -141,7 +141,7 @@ TEST_F(SensorsPageTest, ASpinPressSendsTheNextThresholdAndHoldsThePolling) {
         const QPoint at(9, c.up ? 3 : 12);
         press(spin, at);
         release(spin, at);
-        const std::vector<std::string> expected{"pausePolling", c.sent, "resumePolling"};
+        const std::vector<std::string> expected{c.sent};
         EXPECT_EQ(events.calls, expected) << c.channel;
     }
     // A row not watched has no spin to press.
@@ -155,22 +155,27 @@ TEST_F(SensorsPageTest, TheNewThresholdShowsAtOnceAndTheCoresAnswerKeepsIt) {
     release(spin, {9, 3});
     press(spin, {9, 3});
     release(spin, {9, 3});
-    EXPECT_EQ(events.calls.back(), "resumePolling");
+    EXPECT_EQ(events.calls.back(), "extraThresholdChanged 7 0 8600");
     EXPECT_EQ(events.count("extraThresholdChanged 7 0 8600"), 1);
     EXPECT_EQ(row(7).threshold.toStdString(), "86 °C");
     desktop.extras.setThreshold(7, {0, 86}, desktop.settings);
     EXPECT_EQ(row(7).threshold.toStdString(), "86 °C");
 }
 
-// The list changing under a held arrow (a sensor watched from the dialog)
-// must not leave the polling held.
-TEST_F(SensorsPageTest, ARebuildUnderAHeldArrowLetsThePollingGo) {
+// The list changing under a held arrow (a sensor watched from the dialog):
+// the arrow goes with its row, and nothing steps after it.
+TEST_F(SensorsPageTest, ARebuildUnderAHeldArrowIsSafe) {
     window.extrasChanged(desktop.extras, -1);
     press(page().spin(2), {9, 3});
-    ASSERT_EQ(events.count("pausePolling"), 1);
+    ASSERT_EQ(events.count("extraThresholdChanged 2 0 10100"), 1);
     window.extrasChanged(desktop.extras, -1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(events.count("resumePolling"), 1);
+    // Longer than the arrow's first repeat.
+    for (QElapsedTimer t; !t.isValid() || t.elapsed() < 600;) {
+        if (!t.isValid()) t.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(events.calls.size(), 1u);
     EXPECT_EQ(page().rows().size(), 15u);
 
     // The list told anew from inside the step of the arrow pressed.
@@ -179,7 +184,6 @@ TEST_F(SensorsPageTest, ARebuildUnderAHeldArrowLetsThePollingGo) {
     press(spin, {9, 3});
     release(spin, {9, 3});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(events.count("pausePolling"), events.count("resumePolling"));
     EXPECT_EQ(events.count("extraThresholdChanged 7 0 8500"), 1);
 }
 
@@ -288,7 +292,7 @@ TEST_F(SensorsPageTest, TheOvalOpensThePageAndStaysHeldWhileItIsOnShow) {
     press(oval, centre);
     EXPECT_TRUE(oval->isDrawnDown());
     release(oval, centre);
-    const std::vector<std::string> expected{"pausePolling", "pageButtonPressed 4", "resumePolling"};
+    const std::vector<std::string> expected{"pageButtonPressed 4"};
     EXPECT_EQ(events.calls, expected);
     EXPECT_FALSE(oval->isDrawnDown());
 

@@ -1,5 +1,6 @@
-// What the three dialogs need of the running monitor, kept small so that the
+// What the dialogs need of the running monitor, kept small so that the
 // dialogs' rules are tested against fakes and adapted to the monitor's state.
+// No dialog reaches the monitor's timers: the watch goes on, whatever stands.
 #pragma once
 
 #include <cstdint>
@@ -69,12 +70,7 @@ public:
     // Their thresholds back to the library's defaults.
     virtual void resetExtraThresholds() {}
 
-    // The tray icon's tooltip, for a state the alert timer does not set.
-    virtual void setTrayTip(const std::string& text) { static_cast<void>(text); }
-
-    virtual Timer& tmrMonitor() = 0;
-    virtual Timer& tmrWarn() = 0;
-    // The main window's labels, its topmost state and showing it.
+    // The main window's labels and showing it.
     virtual MainView& mainView() = 0;
     // Section "ZORVMonitor" of the application "Velmon".
     virtual SettingsBackend& settings() = 0;

@@ -1,4 +1,4 @@
-// frmLogo's rules: the start-up banner pauses readings and alerts while open.
+// frmLogo's rules: the start-up banner. The watch goes on under it.
 #pragma once
 
 #include "DialogPorts.h"
@@ -9,8 +9,7 @@ class LogoRules {
 public:
     explicit LogoRules(DialogMonitor& monitor);
 
-    // Form_Load: tmrWarn off, then tmrMonitor; the tray tip says the watch
-    // waits for the banner. The box starts ticked.
+    // Form_Load: the box starts ticked.
     void formLoad();
     void setShowNextTime(bool checked) { showNextTime_ = checked; }
     [[nodiscard]] bool showNextTime() const { return showNextTime_; }

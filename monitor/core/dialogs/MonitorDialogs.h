@@ -1,4 +1,4 @@
-// The dialogs' view of the running monitor: frmStart's state and timers.
+// The dialogs' view of the running monitor: frmStart's state.
 #pragma once
 
 #include "DialogPorts.h"
@@ -21,7 +21,6 @@ public:
     void setTemperatureThreshold(int gauge, std::int16_t celsius) override;
     void setVoltageThresholds(int input, float upper, float lower) override;
     void setThresholdsResetPending() override;
-    void setTrayTip(const std::string& text) override;
     [[nodiscard]] std::optional<AlarmTiming> alarmTiming() const override {
         if (!monitor_.todaysMachine()) return std::nullopt;
         return monitor_.alarmTiming();
@@ -34,8 +33,6 @@ public:
         monitor_.extraThresholdChanged(channel, threshold);
     }
     void resetExtraThresholds() override { monitor_.resetExtraThresholds(); }
-    Timer& tmrMonitor() override { return monitor_.ports().tmrMonitor; }
-    Timer& tmrWarn() override { return monitor_.ports().tmrWarn; }
     MainView& mainView() override { return monitor_.ports().view; }
     SettingsBackend& settings() override { return monitor_.ports().settings; }
 

@@ -170,11 +170,9 @@ std::string joinChoice(const std::string& value, double factor) {
     return value + " * " + text;
 }
 
-SensorsRules::SensorsRules(DialogMonitor& monitor, SensorChoicePort& port) : monitor_(monitor), port_(port) {}
+SensorsRules::SensorsRules(SensorChoicePort& port) : port_(port) {}
 
 void SensorsRules::formLoad() {
-    pollingWasOn_ = monitor_.tmrMonitor().isEnabled();
-    monitor_.tmrMonitor().setEnabled(false);
     loaded_ = true;
     form_ = SensorsForm{};
     if (const auto text = port_.sensorList()) form_.listing = parseSensorListing(*text);
@@ -251,10 +249,6 @@ bool SensorsRules::apply() {
     return true;
 }
 
-void SensorsRules::formUnload() {
-    if (!loaded_) return;
-    loaded_ = false;
-    monitor_.tmrMonitor().setEnabled(pollingWasOn_);
-}
+void SensorsRules::formUnload() { loaded_ = false; }
 
 }  // namespace velmon::dialogs

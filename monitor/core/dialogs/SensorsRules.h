@@ -91,10 +91,10 @@ struct SensorsForm {
 
 class SensorsRules {
 public:
-    SensorsRules(DialogMonitor& monitor, SensorChoicePort& port);
+    explicit SensorsRules(SensorChoicePort& port);
 
-    // Opening: polling stops (it may already be stopped by Settings), the
-    // list is read and each row shows the channel's choice.
+    // Opening: the list is read and each row shows the channel's choice.
+    // The channels go on being read as they are until apply().
     void formLoad();
     // The live values read anew; the rows keep what the user chose, and a
     // chosen sensor that is gone is said.
@@ -104,7 +104,7 @@ public:
     // Saves the rows that differ from zorv.conf, then the library and the
     // monitor take the map anew. True when nothing is left unsaved.
     bool apply();
-    // Closing, however it happens: polling as it was before opening.
+    // Closing, however it happens.
     void formUnload();
 
     [[nodiscard]] const SensorsForm& form() const { return form_; }
@@ -112,11 +112,9 @@ public:
 private:
     void noteMissingChoices();
 
-    DialogMonitor& monitor_;
     SensorChoicePort& port_;
     SensorsForm form_;
     bool loaded_ = false;
-    bool pollingWasOn_ = false;
 };
 
 }  // namespace velmon::dialogs

@@ -21,11 +21,11 @@ SettingsRules::SettingsRules(DialogMonitor& monitor, Prompter& prompter, Autosta
       programPath_(std::move(programPath)) {}
 
 void SettingsRules::formLoad() {
-    monitor_.tmrMonitor().setEnabled(false);
     form_ = SettingsForm{};
     for (int i = 0; i < kIntervalGroups; ++i) {
         const auto seconds = monitor_.interval(static_cast<IntervalGroup>(i));
         openedIntervals_[static_cast<std::size_t>(i)] = seconds;
+        form_.intervals[static_cast<std::size_t>(i)] = seconds;
         form_.txtSec[static_cast<std::size_t>(i)] = std::to_string(seconds);
         form_.spinPosition[static_cast<std::size_t>(i)] =
             seconds < kSpinMin ? kSpinMin : (seconds > kSpinMax ? kSpinMax : seconds);
@@ -79,7 +79,7 @@ void SettingsRules::textChanged(int box, const std::string& text) {
     }
     form_.txtSec[static_cast<std::size_t>(box)] = text;
     if (const auto seconds = intervalFromText(text)) {
-        monitor_.setInterval(static_cast<IntervalGroup>(box), *seconds);
+        form_.intervals[static_cast<std::size_t>(box)] = *seconds;
     }
 }
 
@@ -92,7 +92,7 @@ std::string SettingsRules::spinPressed(int box, bool up) {
     // The spin control writes its buddy box (which runs the box's own rule),
     // then its change handler takes the box's number without the range test.
     textChanged(box, std::to_string(form_.spinPosition[i]));
-    monitor_.setInterval(static_cast<IntervalGroup>(box), intervalFromSpinText(form_.txtSec[i]));
+    form_.intervals[i] = intervalFromSpinText(form_.txtSec[i]);
     return form_.txtSec[i];
 }
 
@@ -137,18 +137,13 @@ void SettingsRules::resetClicked(DialogWindow& window) {
     monitor_.setThresholdsResetPending();
     prompter_.information(kSettingsResetTitle, kSettingsResetText);
     window.close();
-    monitor_.mainView().setTopmost(true);
 }
 
-void SettingsRules::okClicked(DialogWindow& window) {
-    window.close();
-    monitor_.mainView().setTopmost(true);
-}
+void SettingsRules::okClicked(DialogWindow& window) { window.close(); }
 
 void SettingsRules::cancelClicked(DialogWindow& window) {
     if (loaded_) {
-        for (int i = 0; i < kIntervalGroups; ++i)
-            monitor_.setInterval(static_cast<IntervalGroup>(i), openedIntervals_[static_cast<std::size_t>(i)]);
+        form_.intervals = openedIntervals_;
         form_.chkRun = openedRun_;
         form_.timing = openedTiming_;
     }
@@ -160,10 +155,10 @@ void SettingsRules::formUnload() {
         return;
     }
     loaded_ = false;
-    monitor_.tmrMonitor().setEnabled(true);
     for (int i = 0; i < kIntervalGroups; ++i) {
-        monitor_.settings().write(kIntervalKeys[static_cast<std::size_t>(i)],
-                                  std::to_string(monitor_.interval(static_cast<IntervalGroup>(i))));
+        const auto seconds = form_.intervals[static_cast<std::size_t>(i)];
+        monitor_.setInterval(static_cast<IntervalGroup>(i), seconds);
+        monitor_.settings().write(kIntervalKeys[static_cast<std::size_t>(i)], std::to_string(seconds));
     }
     // Stored only when changed: the settings of a user who never touched
     // them keep following the machine's defaults.

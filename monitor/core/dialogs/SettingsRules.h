@@ -1,5 +1,7 @@
 // frmSet's rules: the polling intervals, start with the session and the reset
-// of selected thresholds. The widget mirrors the state held here.
+// of selected thresholds. The widget mirrors the state held here. The watch
+// goes on while the dialog stands, with the intervals and the timing in force
+// at its opening: what the boxes say is taken when it closes.
 #pragma once
 
 #include <array>
@@ -30,6 +32,8 @@ constexpr SensorChannel resetRowChannel(int row) {
 struct SettingsForm {
     std::array<std::string, kIntervalGroups> txtSec;
     std::array<int, kIntervalGroups> spinPosition{1, 1, 1};
+    // The intervals as the boxes set them; in force once the dialog closes.
+    std::array<std::int16_t, kIntervalGroups> intervals{};
     bool chkRun = false;
     std::array<bool, kResetRows> resetChecked{};
     std::array<bool, kResetRows> resetVisible{};
@@ -72,7 +76,8 @@ public:
     // back to what they were at opening, then the dialog closes as OK does;
     // its closing then writes back only what was there.
     void cancelClicked(DialogWindow& window);
-    // Form_Unload, however the dialog is closed; runs once per load.
+    // Form_Unload, however the dialog is closed; runs once per load: the
+    // intervals the boxes set are put in force and stored.
     void formUnload();
 
     [[nodiscard]] const SettingsForm& form() const { return form_; }

@@ -16,8 +16,7 @@ std::string cpuText(const std::string& name, std::int16_t speed) {
     return name + std::to_string(speed);
 }
 
-SystemInfoRules::SystemInfoRules(DialogMonitor& monitor, SensorPort& sensors, MemoryPort& memory)
-    : monitor_(monitor), sensors_(sensors), memory_(memory) {}
+SystemInfoRules::SystemInfoRules(SensorPort& sensors, MemoryPort& memory) : sensors_(sensors), memory_(memory) {}
 
 std::string SystemInfoRules::query(DmiText which) {
     // One buffer serves every query; a library that leaves no NUL in it is
@@ -27,8 +26,6 @@ std::string SystemInfoRules::query(DmiText which) {
 }
 
 SystemInfoTexts SystemInfoRules::formLoad() {
-    monitor_.tmrMonitor().setEnabled(false);
-    loaded_ = true;
     SystemInfoTexts t;
     t.manufacturer = query(DmiText::MBManufacturer);
     t.product = query(DmiText::MBProduct);
@@ -40,17 +37,6 @@ SystemInfoTexts SystemInfoRules::formLoad() {
     return t;
 }
 
-void SystemInfoRules::okClicked(DialogWindow& window) {
-    window.close();
-    monitor_.mainView().setTopmost(true);
-}
-
-void SystemInfoRules::formUnload() {
-    if (!loaded_) {
-        return;
-    }
-    loaded_ = false;
-    monitor_.tmrMonitor().setEnabled(true);
-}
+void SystemInfoRules::okClicked(DialogWindow& window) { window.close(); }
 
 }  // namespace velmon::dialogs

@@ -26,23 +26,19 @@ std::string cpuText(const std::string& name, std::int16_t speed);
 
 class SystemInfoRules {
 public:
-    SystemInfoRules(DialogMonitor& monitor, SensorPort& sensors, MemoryPort& memory);
+    SystemInfoRules(SensorPort& sensors, MemoryPort& memory);
 
-    // Form_Load after centring: pauses polling, then the queries in order.
+    // Form_Load after centring: the queries in order.
     SystemInfoTexts formLoad();
-    // cmdOK_Click: close (running formUnload), then the main window topmost again.
+    // cmdOK_Click: close.
     void okClicked(DialogWindow& window);
-    // Form_Unload: polling runs again; closing by the frame does only this.
-    void formUnload();
 
 private:
     std::string query(DmiText which);
 
-    DialogMonitor& monitor_;
     SensorPort& sensors_;
     MemoryPort& memory_;
     TextBuffer buffer_{};
-    bool loaded_ = false;
 };
 
 }  // namespace velmon::dialogs

@@ -3,7 +3,6 @@
 #include "Painters.h"
 
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -30,39 +29,6 @@ constexpr int kVoltLimit = 2000;  // hundredths of a volt either side of 0
 
 long floorDiv(long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 long ceilDiv(long a, long b) { return -floorDiv(-a, b); }
-
-// The spin arrows of the page: a held arrow holds the polling as the fan page's do.
-class StepArrows : public SpinArrows {
-public:
-    StepArrows(QWidget* parent, PageHooks& hooks) : SpinArrows(parent), hooks_(hooks) {}
-    ~StepArrows() override { letGo(); }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && !held_ && hooks_.events) {
-            held_ = true;
-            hooks_.events->pausePolling();
-        }
-        SpinArrows::mousePressEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        SpinArrows::mouseReleaseEvent(event);
-        letGo();
-    }
-    void hideEvent(QHideEvent* event) override {
-        SpinArrows::hideEvent(event);
-        letGo();
-    }
-
-private:
-    void letGo() {
-        if (!held_) return;
-        held_ = false;
-        if (hooks_.events) hooks_.events->resumePolling();
-    }
-    PageHooks& hooks_;
-    bool held_ = false;
-};
 
 void setColour(QLabel* label, QRgb colour) {
     QPalette pal = label->palette();
@@ -133,12 +99,7 @@ SensorsPage::SensorsPage(QWidget* window, PageHooks& hooks, ControlTable& contro
     blink_->setInterval(700);
     QObject::connect(blink_, &QTimer::timeout, panel_, [this] { blink(); });
     oval_->onPress = [this] {
-        if (!hooks_.events) return;
-        hooks_.events->pausePolling();
-        hooks_.events->pageButtonPressed(static_cast<int>(Page::Sensors));
-    };
-    oval_->onRelease = [this] {
-        if (hooks_.events) hooks_.events->resumePolling();
+        if (hooks_.events) hooks_.events->pageButtonPressed(static_cast<int>(Page::Sensors));
     };
 }
 
@@ -193,7 +154,7 @@ void SensorsPage::rebuild(const ExtraChannels& extras) {
             r.threshold->move(kThresholdLeft, y);
             const int channel = r.channel;
             auto spin = [&](int left, bool upperEnd) {
-                auto* s = new StepArrows(frame, hooks_);
+                auto* s = new SpinArrows(frame);
                 s->move(left, y - 2);
                 s->onStep = [this, channel, upperEnd](bool up) {
                     if (Row* target = row(channel)) step(*target, up, upperEnd);
