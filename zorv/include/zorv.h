@@ -292,7 +292,13 @@ ZORV_API int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size);
  * INDEX   handle for ReadSensors/GetSensorDrive: 0,1,2,... in line order; valid
  *         until ReloadSensors (a chip that goes and comes back keeps its index)
  * ID      CHIP/FEATURE with libsensors' full chip name, bus address included
- *         ("amdgpu-pci-0300/temp2", "nvme-pci-0100/temp1"); never hwmonN
+ *         ("amdgpu-pci-0300/temp2", "nvme-pci-0100/temp1"); never hwmonN.
+ *         Chips that libsensors names alike (two ACPI fans, two chips
+ *         without a device) are each listed: the one whose device's name
+ *         sorts first (without a device: the lowest hwmonN) keeps the name,
+ *         each other adds its device's name ("acpi_fan-isa-0000-PNP0C0B_01")
+ *         or, without one, its place among them ("pch_cannonlake-virtual-0-2");
+ *         the same on every start, whatever the kernel numbered them
  * KIND    fan | temp | in | other   (other: intrusion, beep_enable, power,
  *         current, energy, humidity ... listed, never watched)
  * DEVICE  cpu | gpu | drive | board | battery | other
