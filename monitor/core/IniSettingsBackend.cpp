@@ -138,7 +138,16 @@ void IniSettingsBackend::write(const std::string& key, const std::string& value)
 
 void IniSettingsBackend::writeTo(const std::string& group, const std::string& key, const std::string& value) {
     if (!text_.set(group, key, value)) return;
-    pending_.push_back({group, {key, value}});
+    changed({group, key, value});
+}
+
+void IniSettingsBackend::remove(const std::string& key) {
+    if (!text_.remove(group_, key)) return;
+    changed({group_, key, std::nullopt});
+}
+
+void IniSettingsBackend::changed(Change change) {
+    pending_.push_back(std::move(change));
     if (!saveLater_) {
         save();
         return;
@@ -209,7 +218,10 @@ bool IniSettingsBackend::save() {
         const FileRead now = readSettingsFile(q(path_));
         if (!now.unreadable && now.bytes != found_) {
             text = now.text;
-            for (const auto& [group, kv] : pending_) text.set(group, kv.first, kv.second);
+            for (const Change& c : pending_) {
+                if (c.value) text.set(c.group, c.key, *c.value);
+                else text.remove(c.group, c.key);
+            }
         }
     }
     const std::string bytes = text.render();
@@ -218,6 +230,7 @@ bool IniSettingsBackend::save() {
     if (const std::string why = replaceFileWhole(path_, bytes); !why.empty()) return fail(why);
 
     text_ = std::move(text);
+    text_.renumber();
     found_ = bytes;
     unreadable_ = false;
     pending_.clear();

@@ -36,6 +36,9 @@ public:
     // Saves at once, or, with a saveLater hook, asks it for one save of all
     // the writes made until then.
     void write(const std::string& key, const std::string& value) override;
+    // Saved as write() saves.
+    void remove(const std::string& key) override;
+    std::optional<std::size_t> line(const std::string& key) override { return text_.line(group_, key); }
     // A value of another group of the same file (Export's TextfileDirectory).
     std::optional<std::string> readFrom(const std::string& group, const std::string& key);
     // A value into another group, saved as write() saves ([Tray] Digits).
@@ -83,7 +86,12 @@ private:
     bool backupTried_ = false;
     std::string backup_;
     // Changes not yet saved, in order: laid over the file as it is at the save.
-    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> pending_;
+    struct Change {
+        std::string group, key;
+        std::optional<std::string> value;  // nothing: the key is removed
+    };
+    std::vector<Change> pending_;
+    void changed(Change change);
     std::function<void()> saveLater_;
     bool saveAsked_ = false;
     Report report_;
