@@ -91,6 +91,9 @@ public:
     // True on a machine of today, where implausible samples are held and
     // alarms have an on-delay and a deadband; the board keeps its immediate rule.
     virtual bool todaysMachine() { return false; }
+    // True when the readings are the simulated board's, whose thresholds and
+    // sensors the user's settings keep apart from a real machine's.
+    virtual bool simulated() { return false; }
 
     // Sensors beyond the twelve (ExtraSensors.h). GetSensorCatalog's lines;
     // nothing from a library without one.

@@ -162,6 +162,15 @@ ZORV_API int32_t ZORV_CALL GetFanDrive(int32_t channel);
 #define ZORV_MACHINE_TODAY 1
 ZORV_API int32_t ZORV_CALL GetMachineKind(void);
 
+/* Whether the readings are made up rather than read from a machine:
+ *   1  sim and sim:PATH
+ *   0  hwmon, file: (whose file stands for a machine) and an unknown source
+ * A caller keeps what a user chose on a simulated board (thresholds,
+ * sensors) apart from a real machine's. Asked once, like GetMachineKind,
+ * and again after ReloadSensors. Callers that do not know this export take
+ * every source for a machine. */
+ZORV_API int32_t ZORV_CALL GetSimulated(void);
+
 /* DMI facts. buffer: caller-owned, ZORV_TEXT_BUFFER bytes; receives a
  * NUL-terminated string (empty when nothing is known). The results mirror the
  * DMI library's: 1 for DMI_GetBIOSVender, the buffer for the others. */
