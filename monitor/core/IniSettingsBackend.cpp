@@ -241,8 +241,9 @@ bool IniSettingsBackend::save() {
     return true;
 }
 
-bool desktopNotificationsEnabled(const std::string& path) {
+bool desktopNotificationsEnabled(const std::string& path, const IniSettingsBackend::Report& report) {
     IniSettingsBackend desktop(path, "Desktop");
+    desktop.setReport(report);
     return SettingsStore(desktop).readBool("Notifications", true);
 }
 

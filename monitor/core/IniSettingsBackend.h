@@ -102,8 +102,10 @@ private:
 
 // Notifications=True|False in the group "Desktop" of the settings file:
 // whether the warning state sends a desktop notification. True when the key,
-// the file or a readable value is missing.
-bool desktopNotificationsEnabled(const std::string& path = IniSettingsBackend::defaultPath());
+// the file or a readable value is missing; a value that is no boolean is
+// said through report.
+bool desktopNotificationsEnabled(const std::string& path = IniSettingsBackend::defaultPath(),
+                                 const IniSettingsBackend::Report& report = {});
 
 // Holds the per-user instance lock (QLockFile in the folder runtimeFolder()
 // gives) for the life of the object.

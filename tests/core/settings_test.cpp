@@ -122,7 +122,17 @@ TEST_F(IniBackend, DesktopNotificationsSettingBesideTheMonitorsGroup) {
             std::ofstream out(path(), std::ios::binary);
             out << "[ZORVMonitor]\nNotifications=False\nCPUFan=2500\n[Desktop]\nNotifications=" << c.value << "\n";
         }
-        EXPECT_EQ(desktopNotificationsEnabled(path()), c.enabled) << c.value;
+        std::vector<std::string> told;
+        EXPECT_EQ(desktopNotificationsEnabled(path(), [&told](const std::string& l) { told.push_back(l); }), c.enabled)
+            << c.value;
+        // Text that is no boolean is said, with its line.
+        const bool bad = std::string(c.value) == "maybe" || std::string(c.value).empty();
+        ASSERT_EQ(told.size(), bad ? 1U : 0U) << c.value;
+        if (bad) {
+            EXPECT_NE(told[0].find(std::string("Notifications=") + c.value + " in Velmon.ini is not True or False (line 5)"),
+                      std::string::npos)
+                << told[0];
+        }
     }
     // The monitor's own writes keep the desktop group.
     {
