@@ -87,13 +87,18 @@ std::string boolText(bool value) { return value ? "True" : "False"; }
 std::int16_t SettingsStore::readInt(const std::string& key, std::int16_t defaultValue) {
     const auto text = backend_.read(key);
     if (!text) return defaultValue;
-    return parseInt16(*text).value_or(defaultValue);
+    if (const auto v = parseInt16(*text)) return *v;
+    sayNotTaken(key, *text, "a whole number from -32768 to 32767",
+                "Velmon takes " + std::to_string(defaultValue) + " instead.");
+    return defaultValue;
 }
 
 float SettingsStore::readSingle(const std::string& key, float defaultValue) {
     const auto text = backend_.read(key);
     if (!text) return defaultValue;
-    return parseSingle(*text).value_or(defaultValue);
+    if (const auto v = parseSingle(*text)) return *v;
+    sayNotTaken(key, *text, "a number", "Velmon takes " + singleText(defaultValue) + " instead.");
+    return defaultValue;
 }
 
 bool SettingsStore::readBool(const std::string& key, bool defaultValue) {

@@ -62,6 +62,11 @@ TEST(SettingsStore, UnreadableTextGivesTheDefault) {
     EXPECT_EQ(store.readSingle("VolUp3", 5.5F), 5.5F);
     EXPECT_EQ(store.readInt("FanInterval", 5), 7);
     EXPECT_EQ(store.readInt("Missing", 5), 5);
+    // What was not taken is said, each with its key.
+    ASSERT_EQ(backend.notes.size(), 3U);
+    EXPECT_NE(backend.notes[0].find("CPUInst=maybe in Velmon.ini is not True or False"), std::string::npos);
+    EXPECT_NE(backend.notes[1].find("CPUFan=70000 in Velmon.ini is not a whole number"), std::string::npos);
+    EXPECT_NE(backend.notes[2].find("VolUp3=five in Velmon.ini is not a number"), std::string::npos);
     backend.values["CPUInst"] = "False";
     EXPECT_FALSE(store.readBool("CPUInst"));
 }
