@@ -1,6 +1,7 @@
 // Arbitrary bytes as Velmon.ini: the reader may skip lines but never crash,
-// what it writes back reads back the same with nothing skipped, and a value
-// it stores is the value it reads.
+// what it writes back reads back the same with nothing skipped, a value it
+// stores is the value it reads, each key's line is the one it is written on,
+// and a key removed is gone.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -39,5 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.set("ZORVMonitor", "CPUFan", value) && text.value("ZORVMonitor", "CPUFan") != value) std::abort();
     const velmon::SettingsText stored = velmon::SettingsText::parse(text.render());
     if (text.value("ZORVMonitor", "CPUFan") != stored.value("ZORVMonitor", "CPUFan")) std::abort();
+
+    text.renumber();
+    const velmon::SettingsText laidOut = velmon::SettingsText::parse(text.render());
+    for (const auto& g : text.groups()) {
+        for (const auto& e : g.entries)
+            if (!e.key.empty() && text.line(g.name, e.key) != laidOut.line(g.name, e.key)) std::abort();
+    }
+    text.remove("ZORVMonitor", "CPUFan");
+    if (text.value("ZORVMonitor", "CPUFan") || velmon::SettingsText::parse(text.render()).value("ZORVMonitor", "CPUFan"))
+        std::abort();
     return 0;
 }

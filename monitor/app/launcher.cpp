@@ -5,6 +5,7 @@
 #include "HandOver.h"
 
 #include <platform/ModulePath.h>
+#include <platform/OpenFileLimit.h>
 
 #include <dlfcn.h>
 
@@ -34,6 +35,11 @@ int main(int argc, char** argv) {
     // The tray program reads the options (a wrong one is said there, and
     // --help or --version never hand over); a plain start hands over here.
     if (argc == 1 && velmon::app::handOverToRunningInstance()) return 0;
+    // One open file per watched sensor: with a thousand of them the usual
+    // soft limit would leave the sound and the sockets without one.
+    if (const auto limit = platform::raiseOpenFileLimit(); !limit.why.empty())
+        std::fprintf(stderr, "velmon: the open-file limit stays at %llu: %s\n",
+                     static_cast<unsigned long long>(limit.now), limit.why.c_str());
 
     const bool actions = testingActions(argc, argv);
     const std::string library = platform::joinPath(platform::directoryOf(platform::executablePath()),

@@ -338,14 +338,14 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
 
     // The warning state's desktop notification, beside the tray's alerts.
     window::DesktopNotifications notifications;
-    const bool notificationsWanted = desktopNotificationsEnabled();
+    const bool notificationsWanted = desktopNotificationsEnabled(IniSettingsBackend::defaultPath(), toStderr);
     AlarmNotifier notifier(notifications, notificationsWanted);
     followNotice = [&notifier, &core, &taskbar] { notifier.follow(core, taskbar.isOn()); };
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
                      [&followNotice] { if (followNotice) followNotice(); });
     // A lost sensor: a line on standard error and a notification of its own.
     window::DesktopNotifications lostNotifications;
-    SensorNotices sensorNotices(desktopNotificationsEnabled() ? &lostNotifications : nullptr,
+    SensorNotices sensorNotices(notificationsWanted ? &lostNotifications : nullptr,
                                 [](const std::string& line) {
                                     std::fprintf(stderr, "%s\n", line.c_str());
                                     std::fflush(stderr);

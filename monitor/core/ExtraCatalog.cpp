@@ -205,12 +205,16 @@ ExtraChoice loadChoice(SettingsBackend& settings, const CatalogEntry& entry) {
     ExtraChoice c;
     if (const auto w = stored("Watch")) {
         c.watched = parseBool(*w);
-        if (!c.watched) settings.note(extraKey(entry.id, "Watch") + "=" + *w + " is not True or False; not taken");
+        if (!c.watched)
+            settings.note(notTakenText(settings, extraKey(entry.id, "Watch"), *w, "True or False",
+                                       "Velmon watches it as the sensor library advises."));
     }
     if (const auto n = stored("Name")) c.name = safeText(*n);
     if (const auto t = stored("Threshold")) {
         c.threshold = parseThreshold(entry.kind, *t);
-        if (!c.threshold) settings.note(extraKey(entry.id, "Threshold") + "=" + *t + " is no threshold; not taken");
+        if (!c.threshold)
+            settings.note(notTakenText(settings, extraKey(entry.id, "Threshold"), *t, "a threshold of this sensor",
+                                       "Velmon takes the sensor library's default instead."));
     }
     return c;
 }

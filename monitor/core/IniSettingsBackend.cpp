@@ -139,7 +139,16 @@ void IniSettingsBackend::write(const std::string& key, const std::string& value)
 
 void IniSettingsBackend::writeTo(const std::string& group, const std::string& key, const std::string& value) {
     if (!text_.set(group, key, value)) return;
-    pending_.push_back({group, {key, value}});
+    changed({group, key, value});
+}
+
+void IniSettingsBackend::remove(const std::string& key) {
+    if (!text_.remove(group_, key)) return;
+    changed({group_, key, std::nullopt});
+}
+
+void IniSettingsBackend::changed(Change change) {
+    pending_.push_back(std::move(change));
     if (!saveLater_) {
         save();
         return;
@@ -210,7 +219,10 @@ bool IniSettingsBackend::save() {
         const FileRead now = readSettingsFile(q(path_));
         if (!now.unreadable && now.bytes != found_) {
             text = now.text;
-            for (const auto& [group, kv] : pending_) text.set(group, kv.first, kv.second);
+            for (const Change& c : pending_) {
+                if (c.value) text.set(c.group, c.key, *c.value);
+                else text.remove(c.group, c.key);
+            }
         }
     }
     const std::string bytes = text.render();
@@ -221,6 +233,7 @@ bool IniSettingsBackend::save() {
         return fail(why);
 
     text_ = std::move(text);
+    text_.renumber();
     found_ = bytes;
     unreadable_ = false;
     pending_.clear();
@@ -231,8 +244,9 @@ bool IniSettingsBackend::save() {
     return true;
 }
 
-bool desktopNotificationsEnabled(const std::string& path) {
+bool desktopNotificationsEnabled(const std::string& path, const IniSettingsBackend::Report& report) {
     IniSettingsBackend desktop(path, "Desktop");
+    desktop.setReport(report);
     return SettingsStore(desktop).readBool("Notifications", true);
 }
 

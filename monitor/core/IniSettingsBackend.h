@@ -36,6 +36,9 @@ public:
     // Saves at once, or, with a saveLater hook, asks it for one save of all
     // the writes made until then.
     void write(const std::string& key, const std::string& value) override;
+    // Saved as write() saves.
+    void remove(const std::string& key) override;
+    std::optional<std::size_t> line(const std::string& key) override { return text_.line(group_, key); }
     // A value of another group of the same file (Export's TextfileDirectory).
     std::optional<std::string> readFrom(const std::string& group, const std::string& key);
     // A value into another group, saved as write() saves ([Tray] Digits).
@@ -85,7 +88,12 @@ private:
     bool backupTried_ = false;
     std::string backup_;
     // Changes not yet saved, in order: laid over the file as it is at the save.
-    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> pending_;
+    struct Change {
+        std::string group, key;
+        std::optional<std::string> value;  // nothing: the key is removed
+    };
+    std::vector<Change> pending_;
+    void changed(Change change);
     std::function<void()> saveLater_;
     bool saveAsked_ = false;
     Report report_;
@@ -96,8 +104,10 @@ private:
 
 // Notifications=True|False in the group "Desktop" of the settings file:
 // whether the warning state sends a desktop notification. True when the key,
-// the file or a readable value is missing.
-bool desktopNotificationsEnabled(const std::string& path = IniSettingsBackend::defaultPath());
+// the file or a readable value is missing; a value that is no boolean is
+// said through report.
+bool desktopNotificationsEnabled(const std::string& path = IniSettingsBackend::defaultPath(),
+                                 const IniSettingsBackend::Report& report = {});
 
 // Holds the per-user instance lock (QLockFile in the folder runtimeFolder()
 // gives) for the life of the object.

@@ -162,6 +162,12 @@ bool ZorvSensorPort::todaysMachine() {
     return fn != nullptr && fn() == 1;
 }
 
+bool ZorvSensorPort::simulated() {
+    using SimulatedFn = std::int32_t (*)();
+    const auto fn = asFunction<SimulatedFn>(lib_.optionalSymbol("GetSimulated"));
+    return fn != nullptr && fn() == 1;
+}
+
 std::optional<ChannelDefault> ZorvSensorPort::channelDefault(SensorChannel channel) {
     using DefaultFn = std::int32_t (*)(std::int32_t, std::int32_t*, std::int32_t*);
     const auto fn = asFunction<DefaultFn>(lib_.optionalSymbol("GetChannelDefault"));

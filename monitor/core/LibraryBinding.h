@@ -72,6 +72,8 @@ public:
     // known and the machine is taken for the board.
     std::optional<int> fanDrive(int fan) override;
     bool todaysMachine() override;
+    // GetSimulated, optional: without it every source is a machine.
+    bool simulated() override;
     // GetSensorCatalog, ReadSensors and GetSensorDrive, optional: without
     // them there are no sensors beyond the twelve.
     std::optional<std::string> sensorCatalog() override;

@@ -11,7 +11,7 @@ bool validFan(int i) { return i >= 0 && i < kFanCount; }
 
 }  // namespace
 
-Monitor::Monitor(Ports ports) : ports_(ports), store_(ports.settings) {
+Monitor::Monitor(Ports ports) : ports_(ports), store_(shared_) {
     setTrayTip(tray_, kTipNormal);
     // The warning's lines are written into this room: no allocation per alert tick.
     tray_.readout.detail.reserve(kTrayDetailRoom);

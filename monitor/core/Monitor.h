@@ -14,7 +14,9 @@
 #include "MonitorState.h"
 #include "Ports.h"
 #include "SensorHealth.h"
+#include "SettingsSpace.h"
 #include "SettingsStore.h"
+#include "StoredThresholds.h"
 #include "TrayReadout.h"
 #include "WarningRules.h"
 
@@ -42,7 +44,8 @@ public:
     // frmStart's load, after the window's layout: the first full reading and
     // the thresholds. Leaves tmrMonitor enabled and tmrWarn as the alarms left it.
     void load();
-    // frmStart's unload: saves the installed flags and thresholds. Does
+    // frmStart's unload: saves the installed flags and thresholds: on the
+    // board every one, elsewhere the user's own (StoredThresholds.h). Does
     // nothing before load(), so an early end never stores defaults.
     void unload();
     [[nodiscard]] bool loaded() const { return loaded_; }
@@ -166,6 +169,13 @@ public:
     // Set by the Settings dialog after it reset thresholds; formActivated redraws.
     bool& thresholdsResetPending() { return resetPending_; }
     SettingsStore& settings() { return store_; }
+    // The keys of this machine's thresholds and sensors: the simulated
+    // board's under "Simulated.", apart from a real machine's.
+    SettingsBackend& machineSettings() { return machine_; }
+    [[nodiscard]] const StoredThresholds& storedThresholds() const { return stored_; }
+    // A dialog set the channel's thresholds (Reset to Default): they are the
+    // user's from now on, stored as the board stores them.
+    void thresholdsChosen(SensorChannel channel);
     [[nodiscard]] const Ports& ports() const { return ports_; }
 
     // Failed reads per channel, as the sensor library reported them.
@@ -264,7 +274,14 @@ private:
     [[nodiscard]] std::string fanShownText(int fan) const;
 
     Ports ports_;
+    SettingsSpace shared_{ports_.settings};
+    SettingsSpace machine_{ports_.settings};
     SettingsStore store_;
+    StoredThresholds stored_{machine_};
+    bool simulated_ = false;
+    // The machine's keys, the rule of saving and the timing, at load and
+    // when the sensor library's source changes.
+    void chooseMachine();
     ChannelWatch watch_;
     FanConfiguration boardFans_;
     MachineDefaults defaults_;

@@ -12,11 +12,10 @@ void Monitor::loadExtras() {
     const std::optional<std::string> text = ports_.sensor.sensorCatalog();
     const Catalog catalog = text ? parseCatalog(*text) : Catalog{};
     if (catalog.skipped > 0) {
-        ports_.settings.note("velmon: " + std::to_string(catalog.skipped) +
-                             (catalog.skipped == 1 ? " line" : " lines") +
-                             " of the sensor library's catalogue could not be read; those sensors are left out");
+        machine_.note("velmon: " + std::to_string(catalog.skipped) + (catalog.skipped == 1 ? " line" : " lines") +
+                      " of the sensor library's catalogue could not be read; those sensors are left out");
     }
-    extras_.load(catalog, ports_.settings);
+    extras_.load(catalog, machine_);
     extraAcked_.assign(slot(extras_.size()), 0);
     ports_.view.extrasChanged(extras_, -1);
     if (extras_.empty()) return;
@@ -126,19 +125,19 @@ bool Monitor::alertExtras(bool flipTray) {
 
 void Monitor::extraThresholdChanged(int channel, const ExtraThreshold& threshold) {
     if (channel < 0 || channel >= extras_.size()) return;
-    extras_.setThreshold(channel, threshold, ports_.settings);
+    extras_.setThreshold(channel, threshold, machine_);
 }
 
 void Monitor::setExtraWatched(int channel, bool watched) {
     if (channel < 0 || channel >= extras_.size()) return;
-    extras_.setWatched(channel, watched, ports_.settings);
+    extras_.setWatched(channel, watched, machine_);
 }
 
 void Monitor::renameExtra(int channel, const std::string& name) {
     if (channel < 0 || channel >= extras_.size()) return;
-    extras_.rename(channel, name, ports_.settings);
+    extras_.rename(channel, name, machine_);
 }
 
-void Monitor::resetExtraThresholds() { extras_.resetThresholds(ports_.settings); }
+void Monitor::resetExtraThresholds() { extras_.resetThresholds(machine_); }
 
 }  // namespace velmon

@@ -3,6 +3,8 @@
 // (no drive known, timing 0, no hold) every step gives the immediate rule.
 #include "Monitor.h"
 
+#include <cmath>
+
 #include "Texts.h"
 
 namespace velmon {
@@ -17,13 +19,43 @@ constexpr std::array<const char*, kChannelKinds> kOnDelayKeys{"FanOnDelay", "Tem
 
 namespace {
 
-AlarmTiming storedTiming(SettingsStore& store, const AlarmTiming& d) {
+// A stored on-delay or deadband within what the Settings dialog takes; past
+// it, or no number, the default holds and the user is told: an on-delay of
+// an hour, or a deadband no reading ever clears, would keep a warning from
+// coming or from ending.
+struct TimingKey {
+    const char* what;  // "an on-delay"
+    const char* unit;
+    double max;
+    bool whole;        // rounded as the integer conversion rounds, halves to even
+};
+
+double timingValue(SettingsStore& store, const std::string& key, const TimingKey& k, double fallback, bool say) {
+    const auto text = store.backend().read(key);
+    if (!text) return fallback;
+    if (const auto v = parseDecimal(*text); v && *v >= 0 && *v <= k.max) return k.whole ? std::nearbyint(*v) : *v;
+    const auto number = [&k](double v) {
+        return k.whole ? std::to_string(static_cast<int>(v)) : singleText(static_cast<float>(v));
+    };
+    if (say) {
+        store.sayNotTaken(key, *text, std::string(k.what) + " of 0 to " + number(k.max) + " " + k.unit,
+                          "Velmon takes " + number(fallback) + " " + k.unit + " instead. Settings sets it.");
+    }
+    return fallback;
+}
+
+// say: false where the same keys were read (and said) for the twelve already.
+AlarmTiming storedTiming(SettingsStore& store, const AlarmTiming& d, bool say = true) {
+    constexpr TimingKey kOnDelay{"an on-delay", "seconds", kMaxOnDelay, true};
     AlarmTiming t;
     for (int k = 0; k < kChannelKinds; ++k)
-        t.onDelay[slot(k)] = store.readInt(kOnDelayKeys[slot(k)], static_cast<std::int16_t>(d.onDelay[slot(k)]));
-    t.fanDeadband = store.readInt("FanDeadband", d.fanDeadband);
-    t.tempDeadband = store.readInt("TempDeadband", d.tempDeadband);
-    t.voltDeadband = store.readSingle("VoltDeadband", d.voltDeadband);
+        t.onDelay[slot(k)] = static_cast<int>(timingValue(store, kOnDelayKeys[slot(k)], kOnDelay, d.onDelay[slot(k)], say));
+    t.fanDeadband = static_cast<std::int16_t>(
+        timingValue(store, "FanDeadband", {"a deadband", "RPM", kMaxFanDeadband, true}, d.fanDeadband, say));
+    t.tempDeadband = static_cast<std::int16_t>(
+        timingValue(store, "TempDeadband", {"a deadband", "°C", kMaxTempDeadband, true}, d.tempDeadband, say));
+    t.voltDeadband = static_cast<float>(
+        timingValue(store, "VoltDeadband", {"a deadband", "V", kMaxVoltDeadband, false}, d.voltDeadband, say));
     return clampTiming(t);
 }
 
@@ -34,7 +66,7 @@ void Monitor::loadAlarmTiming() {
     timing_ = storedTiming(store_, todays_ ? todaysTiming() : boardTiming());
     // The board's immediate rule is the twelve's alone: a sensor beyond them
     // is a part of today (a simulated GPU too) and has today's timing.
-    extraTiming_ = todays_ ? timing_ : storedTiming(store_, todaysTiming());
+    extraTiming_ = todays_ ? timing_ : storedTiming(store_, todaysTiming(), false);
 }
 
 void Monitor::setAlarmTiming(const AlarmTiming& timing) {

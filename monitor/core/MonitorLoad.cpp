@@ -16,7 +16,22 @@ const char* tempKey(int gauge) { return channelInfo(tempChannel(gauge)).upperKey
 const char* volUpKey(int input) { return channelInfo(voltChannel(input)).upperKey; }
 const char* volDnKey(int input) { return channelInfo(voltChannel(input)).lowerKey; }
 
+constexpr const char* kSimulatedKeys = "Simulated.";
+
 }  // namespace
+
+void Monitor::chooseMachine() {
+    simulated_ = ports_.sensor.simulated();
+    machine_.setPrefix(simulated_ ? kSimulatedKeys : "");
+    // The board keeps the system's rule: every value stored at unload.
+    stored_.storeEverything(!todays_ && !simulated_);
+}
+
+void Monitor::thresholdsChosen(SensorChannel channel) {
+    const ChannelInfo& info = channelInfo(channel);
+    for (const char* key : {info.lowerKey, info.upperKey})
+        if (key != nullptr) stored_.chosen(key);
+}
 
 // ---- Load and unload ---------------------------------------------------------
 
@@ -25,6 +40,8 @@ void Monitor::load() {
     MainView& v = ports_.view;
     const WarningThresholds& defaults = defaults_.thresholds;
     loadAlarmTiming();
+    chooseMachine();
+    stored_.beginLoad(todays_ && !simulated_);
     // The first reading only raises: every flag is still clear.
     auto raiseOnWarning = [this](SensorChannel c) { judgeFirst(c); };
 
@@ -33,7 +50,7 @@ void Monitor::load() {
         const std::int16_t speed = ports_.sensor.read(fanChannel(f));
         readings_.fan[slot(f)] = speed;
         const bool failed = noteRead(fanChannel(f), ports_.sensor.readFailures());
-        thresholds_.installed[slot(f)] = store_.readBool(instKey(f), true);
+        thresholds_.installed[slot(f)] = stored_.installed(instKey(f));
         if (failed) record(fanChannel(f), std::nullopt);
         if (!failed) {
             drive_[slot(f)] = ports_.sensor.fanDrive(f);
@@ -44,7 +61,7 @@ void Monitor::load() {
             v.setChannelText(fanChannel(f), Place::Reading, fanShownText(f));
             v.setChannelText(fanChannel(f), Place::Summary, fanShownText(f));
         }
-        const std::int16_t threshold = fanThresholdFrom(ports_.settings.read(fanKey(f)), defaults.fan[slot(f)]);
+        const std::int16_t threshold = stored_.whole(fanKey(f), fanThresholdRange(), defaults.fan[slot(f)], "RPM");
         thresholds_.fan[slot(f)] = threshold;
         v.setChannelText(fanChannel(f), Place::Lower, fanText(threshold));
         raiseOnWarning(fanChannel(f));
@@ -60,13 +77,11 @@ void Monitor::load() {
     }
     for (int i = 0; i < kVoltCount; ++i) {
         thresholds_.volUp[slot(i)] =
-            voltageThresholdFrom(ports_.settings.read(volUpKey(i)), kVoltageScaleBase[slot(i)],
-                                 defaults.volUp[slot(i)]);
+            stored_.volts(volUpKey(i), voltageThresholdRange(kVoltageScaleBase[slot(i)]), defaults.volUp[slot(i)]);
     }
     for (int i = 0; i < kVoltCount; ++i) {
         thresholds_.volDn[slot(i)] =
-            voltageThresholdFrom(ports_.settings.read(volDnKey(i)), kVoltageScaleBase[slot(i)],
-                                 defaults.volDn[slot(i)]);
+            stored_.volts(volDnKey(i), voltageThresholdRange(kVoltageScaleBase[slot(i)]), defaults.volDn[slot(i)]);
     }
     for (int i = 0; i < kVoltCount; ++i) {
         if (watch_.volt(i)) raiseOnWarning(voltChannel(i));
@@ -79,10 +94,11 @@ void Monitor::load() {
     }
 
     for (int g = 0; g < kTempCount; ++g) {
-        thresholds_.temp[slot(g)] = temperatureThresholdFrom(ports_.settings.read(tempKey(g)),
-                                                           defaults_.gaugeBase[slot(g)], defaults.temp[slot(g)],
-                                                           defaults_.gaugeSpan(g));
+        thresholds_.temp[slot(g)] =
+            stored_.whole(tempKey(g), temperatureThresholdRange(defaults_.gaugeBase[slot(g)], defaults_.gaugeSpan(g)),
+                          defaults.temp[slot(g)], "°C");
     }
+    stored_.endLoad();
     for (int g = 0; g < kTempCount; ++g) {
         if (watch_.temp(g)) readings_.temp[slot(g)] = ports_.sensor.read(tempChannel(g));
     }
@@ -124,33 +140,34 @@ void Monitor::unload() {
     if (!loaded_) return;
     for (int f = 0; f < kFanCount; ++f) {
         if (!watch_.fan(f)) continue;
-        store_.writeBool(instKey(f), thresholds_.installed[slot(f)]);
-        store_.writeInt(fanKey(f), thresholds_.fan[slot(f)]);
+        stored_.put(instKey(f), boolText(thresholds_.installed[slot(f)]));
+        stored_.put(fanKey(f), std::to_string(thresholds_.fan[slot(f)]));
     }
     // The thresholds of a channel the machine lacks stay in the file as the
     // user left them, for a machine or a library that has it.
     for (int g = 0; g < kTempCount; ++g) {
-        if (watch_.temp(g)) store_.writeInt(tempKey(g), thresholds_.temp[slot(g)]);
+        if (watch_.temp(g)) stored_.put(tempKey(g), std::to_string(thresholds_.temp[slot(g)]));
     }
     for (int i = 0; i < kVoltCount; ++i) {
-        if (watch_.volt(i)) store_.writeSingle(volUpKey(i), thresholds_.volUp[slot(i)]);
+        if (watch_.volt(i)) stored_.put(volUpKey(i), singleText(thresholds_.volUp[slot(i)]));
     }
     for (int i = 0; i < kVoltCount; ++i) {
-        if (watch_.volt(i)) store_.writeSingle(volDnKey(i), thresholds_.volDn[slot(i)]);
+        if (watch_.volt(i)) stored_.put(volDnKey(i), singleText(thresholds_.volDn[slot(i)]));
     }
+    stored_.dropBoardDefaults();
 }
 
 void Monitor::storeThresholds(SensorChannel channel) {
     const int c = static_cast<int>(channel);
     if (kindOf(channel) == ChannelKind::Fan) {
-        store_.writeBool(instKey(c), thresholds_.installed[slot(c)]);
-        store_.writeInt(fanKey(c), thresholds_.fan[slot(c)]);
+        stored_.put(instKey(c), boolText(thresholds_.installed[slot(c)]));
+        stored_.put(fanKey(c), std::to_string(thresholds_.fan[slot(c)]));
     } else if (kindOf(channel) == ChannelKind::Temperature) {
-        store_.writeInt(tempKey(indexOf(channel)), thresholds_.temp[slot(indexOf(channel))]);
+        stored_.put(tempKey(indexOf(channel)), std::to_string(thresholds_.temp[slot(indexOf(channel))]));
     } else {
         const int i = indexOf(channel);
-        store_.writeSingle(volUpKey(i), thresholds_.volUp[slot(i)]);
-        store_.writeSingle(volDnKey(i), thresholds_.volDn[slot(i)]);
+        stored_.put(volUpKey(i), singleText(thresholds_.volUp[slot(i)]));
+        stored_.put(volDnKey(i), singleText(thresholds_.volDn[slot(i)]));
     }
 }
 
@@ -158,19 +175,18 @@ void Monitor::loadThresholds(SensorChannel channel) {
     const int c = static_cast<int>(channel);
     const WarningThresholds& d = defaults_.thresholds;
     if (kindOf(channel) == ChannelKind::Fan) {
-        thresholds_.installed[slot(c)] = store_.readBool(instKey(c), true);
-        thresholds_.fan[slot(c)] = fanThresholdFrom(ports_.settings.read(fanKey(c)), d.fan[slot(c)]);
+        thresholds_.installed[slot(c)] = stored_.installed(instKey(c));
+        thresholds_.fan[slot(c)] = stored_.whole(fanKey(c), fanThresholdRange(), d.fan[slot(c)], "RPM");
     } else if (kindOf(channel) == ChannelKind::Temperature) {
         const int g = indexOf(channel);
-        thresholds_.temp[slot(g)] =
-            temperatureThresholdFrom(ports_.settings.read(tempKey(g)), defaults_.gaugeBase[slot(g)], d.temp[slot(g)],
-                                     defaults_.gaugeSpan(g));
+        thresholds_.temp[slot(g)] = stored_.whole(
+            tempKey(g), temperatureThresholdRange(defaults_.gaugeBase[slot(g)], defaults_.gaugeSpan(g)), d.temp[slot(g)],
+            "°C");
     } else {
         const int i = indexOf(channel);
-        thresholds_.volUp[slot(i)] =
-            voltageThresholdFrom(ports_.settings.read(volUpKey(i)), kVoltageScaleBase[slot(i)], d.volUp[slot(i)]);
-        thresholds_.volDn[slot(i)] =
-            voltageThresholdFrom(ports_.settings.read(volDnKey(i)), kVoltageScaleBase[slot(i)], d.volDn[slot(i)]);
+        const ThresholdRange range = voltageThresholdRange(kVoltageScaleBase[slot(i)]);
+        thresholds_.volUp[slot(i)] = stored_.volts(volUpKey(i), range, d.volUp[slot(i)]);
+        thresholds_.volDn[slot(i)] = stored_.volts(volDnKey(i), range, d.volDn[slot(i)]);
     }
 }
 

@@ -7,16 +7,27 @@
 #include "Texts.h"
 
 namespace velmon {
-namespace {
-
-}  // namespace
 
 void Monitor::sensorsChanged() {
     // A new source may be another kind of machine (the board's sim to a
     // machine of today's hwmon): its rules and default timing come with it.
+    const bool wasToday = todays_;
     if (loaded_) loadAlarmTiming();
     const ChannelPresence presence = ChannelPresence::fromMask(ports_.sensor.channelMask());
-    presenceChanged(watchFor(boardFans_, presence), velmon::machineDefaults(ports_.sensor, presence));
+    const MachineDefaults defaults = velmon::machineDefaults(ports_.sensor, presence);
+    if (loaded_ && (todays_ != wasToday || ports_.sensor.simulated() != simulated_)) {
+        // What the user set on the machine that goes stays in its keys; the
+        // one that comes starts from its own, as at load.
+        for (int c = 0; c < kChannelCount; ++c)
+            if (watch_.watched(static_cast<SensorChannel>(c))) storeThresholds(static_cast<SensorChannel>(c));
+        chooseMachine();
+        defaults_ = defaults;
+        stored_.beginLoad(todays_ && !simulated_);
+        for (int c = 0; c < kChannelCount; ++c)
+            if (watch_.watched(static_cast<SensorChannel>(c))) loadThresholds(static_cast<SensorChannel>(c));
+        stored_.endLoad();
+    }
+    presenceChanged(watchFor(boardFans_, presence), defaults);
     // The library's catalogue may have changed with its configuration.
     if (loaded_) loadExtras();
 }

@@ -91,6 +91,9 @@ public:
     // True on a machine of today, where implausible samples are held and
     // alarms have an on-delay and a deadband; the board keeps its immediate rule.
     virtual bool todaysMachine() { return false; }
+    // True when the readings are the simulated board's, whose thresholds and
+    // sensors the user's settings keep apart from a real machine's.
+    virtual bool simulated() { return false; }
 
     // Sensors beyond the twelve (ExtraSensors.h). GetSensorCatalog's lines;
     // nothing from a library without one.
@@ -124,8 +127,19 @@ public:
     virtual ~SettingsBackend() = default;
     virtual std::optional<std::string> read(const std::string& key) = 0;
     virtual void write(const std::string& key, const std::string& value) = 0;
+    // The key leaves the store: its default holds again. A store that cannot
+    // remove keeps it.
+    virtual void remove(const std::string& key) { static_cast<void>(key); }
     // A stored value that is not taken, said as the file's damage is said.
     virtual void note(const std::string& line) { static_cast<void>(line); }
+    // The line of the file the key stands on (from 1); nothing when it is
+    // not there or the store has no lines.
+    virtual std::optional<std::size_t> line(const std::string& key) {
+        static_cast<void>(key);
+        return std::nullopt;
+    }
+    // The key as the file names it (a view of the store may prefix it).
+    [[nodiscard]] virtual std::string storedKey(const std::string& key) const { return key; }
 };
 
 // ---- Time, sound, questions -------------------------------------------------

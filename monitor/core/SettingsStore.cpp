@@ -87,19 +87,26 @@ std::string boolText(bool value) { return value ? "True" : "False"; }
 std::int16_t SettingsStore::readInt(const std::string& key, std::int16_t defaultValue) {
     const auto text = backend_.read(key);
     if (!text) return defaultValue;
-    return parseInt16(*text).value_or(defaultValue);
+    if (const auto v = parseInt16(*text)) return *v;
+    sayNotTaken(key, *text, "a whole number from -32768 to 32767",
+                "Velmon takes " + std::to_string(defaultValue) + " instead.");
+    return defaultValue;
 }
 
 float SettingsStore::readSingle(const std::string& key, float defaultValue) {
     const auto text = backend_.read(key);
     if (!text) return defaultValue;
-    return parseSingle(*text).value_or(defaultValue);
+    if (const auto v = parseSingle(*text)) return *v;
+    sayNotTaken(key, *text, "a number", "Velmon takes " + singleText(defaultValue) + " instead.");
+    return defaultValue;
 }
 
 bool SettingsStore::readBool(const std::string& key, bool defaultValue) {
     const auto text = backend_.read(key);
     if (!text) return defaultValue;
-    return parseBool(*text).value_or(defaultValue);
+    if (const auto v = parseBool(*text)) return *v;
+    sayNotTaken(key, *text, "True or False", std::string("Velmon takes ") + boolText(defaultValue) + " instead.");
+    return defaultValue;
 }
 
 std::int16_t SettingsStore::readInterval(const std::string& key, std::int16_t defaultValue) {
@@ -107,11 +114,23 @@ std::int16_t SettingsStore::readInterval(const std::string& key, std::int16_t de
     if (!text) return defaultValue;
     if (const auto v = parseInt16(*text); v && *v >= kMinInterval && *v <= kMaxInterval) return *v;
     // An hour between readings would leave a CPU at 99 C unwarned for an hour.
-    const std::string shown = text->size() > 24 ? text->substr(0, 24) + "..." : *text;
-    backend_.note("velmon: " + key + "=" + shown + " in Velmon.ini is not an interval of " +
-                  std::to_string(kMinInterval) + " to " + std::to_string(kMaxInterval) + " seconds; Velmon reads every " +
-                  std::to_string(defaultValue) + " seconds instead. Settings sets the interval.");
+    sayNotTaken(key, *text,
+                "an interval of " + std::to_string(kMinInterval) + " to " + std::to_string(kMaxInterval) + " seconds",
+                "Velmon reads every " + std::to_string(defaultValue) + " seconds instead. Settings sets the interval.");
     return defaultValue;
+}
+
+std::string notTakenText(SettingsBackend& backend, const std::string& key, const std::string& text,
+                         const std::string& what, const std::string& instead) {
+    const std::string shown = text.size() > 24 ? text.substr(0, 24) + "..." : text;
+    const auto line = backend.line(key);
+    return "velmon: " + backend.storedKey(key) + "=" + shown + " in Velmon.ini is not " + what +
+           (line ? " (line " + std::to_string(*line) + ")" : std::string()) + "; " + instead;
+}
+
+void SettingsStore::sayNotTaken(const std::string& key, const std::string& text, const std::string& what,
+                                const std::string& instead) {
+    backend_.note(notTakenText(backend_, key, text, what, instead));
 }
 
 void SettingsStore::writeInt(const std::string& key, int value) { backend_.write(key, std::to_string(value)); }

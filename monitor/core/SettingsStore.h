@@ -1,5 +1,5 @@
 // The text conversions of the "ZORVMonitor" settings over a backend. Text
-// that a conversion cannot read gives the key's default.
+// that a conversion cannot read gives the key's default, and is said.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ public:
 
     std::int16_t readInt(const std::string& key, std::int16_t defaultValue);
     float readSingle(const std::string& key, float defaultValue);
+    // Text that is no boolean is said.
     bool readBool(const std::string& key, bool defaultValue = true);
     // A polling interval in seconds, held to what the Settings dialog takes:
     // a stored value outside it (or no number) gives defaultValue and is said.
@@ -31,9 +32,21 @@ public:
     void writeBool(const std::string& key, bool value);
     void writeText(const std::string& key, const std::string& value);
 
+    // Says that the stored text of key is not taken: what it should be and
+    // what Velmon does instead, with the line of the file it stands on.
+    void sayNotTaken(const std::string& key, const std::string& text, const std::string& what,
+                     const std::string& instead);
+    [[nodiscard]] SettingsBackend& backend() { return backend_; }
+
 private:
     SettingsBackend& backend_;
 };
+
+// "velmon: CPUTemp=90C in Velmon.ini is not a number (line 4); Velmon takes
+// 80 °C instead.": a stored value that is not taken, as the user is told.
+// The text is cut where it is long.
+std::string notTakenText(SettingsBackend& backend, const std::string& key, const std::string& text,
+                         const std::string& what, const std::string& instead);
 
 // The conversions on their own; nothing when the text cannot be read.
 // A whole decimal number (sign, digits, fraction, exponent, nothing after

@@ -257,6 +257,40 @@ std::optional<std::string> SettingsText::value(std::string_view group, std::stri
     return std::nullopt;
 }
 
+std::optional<std::size_t> SettingsText::line(std::string_view group, std::string_view key) const {
+    const Group* g = findGroup(group);
+    if (g == nullptr) return std::nullopt;
+    key = trim(key);
+    for (const Entry& e : g->entries) {
+        if (!e.key.empty() && equalsNoCase(e.key, key)) return e.line == 0 ? std::nullopt : std::optional(e.line);
+    }
+    return std::nullopt;
+}
+
+bool SettingsText::remove(std::string_view group, std::string_view key) {
+    Group* g = findGroup(group);
+    if (g == nullptr) return false;
+    key = trim(key);
+    const auto first = std::find_if(g->entries.begin(), g->entries.end(),
+                                    [&](const Entry& e) { return !e.key.empty() && equalsNoCase(e.key, key); });
+    if (first == g->entries.end()) return false;
+    // Every key of the name goes: a later one would take the first one's place.
+    g->entries.erase(std::remove_if(first, g->entries.end(),
+                                    [&](const Entry& e) { return !e.key.empty() && equalsNoCase(e.key, key); }),
+                     g->entries.end());
+    return true;
+}
+
+void SettingsText::renumber() {
+    std::size_t number = 0;
+    for (Group& g : groups_) {
+        if (g.name.empty() && g.entries.empty()) continue;
+        if (number > 0) ++number;  // the blank line between groups
+        if (!g.name.empty()) ++number;
+        for (Entry& e : g.entries) e.line = ++number;
+    }
+}
+
 bool SettingsText::set(std::string_view group, std::string_view key, std::string_view value) {
     group = trim(group);
     key = trim(key);

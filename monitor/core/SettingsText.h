@@ -22,7 +22,7 @@ public:
     struct Entry {
         std::string key;    // empty: a comment line, kept as it stands in value
         std::string value;  // without enclosing quotes and their escapes
-        std::size_t line = 0;  // where it stands in the file (from 1); 0: set since
+        std::size_t line = 0;  // its line in the file (from 1); 0 for one not written yet
     };
     struct Group {
         std::string name;  // empty: the lines before the first header
@@ -43,8 +43,15 @@ public:
     }
 
     [[nodiscard]] std::optional<std::string> value(std::string_view group, std::string_view key) const;
+    // The line (from 1) the key stands on in the file it was read from, or
+    // as render() lays it out after renumber(); nothing for a key not there.
+    [[nodiscard]] std::optional<std::size_t> line(std::string_view group, std::string_view key) const;
     // True when the stored text changed.
     bool set(std::string_view group, std::string_view key, std::string_view value);
+    // True when the key was there.
+    bool remove(std::string_view group, std::string_view key);
+    // Gives each key the line render() writes it on.
+    void renumber();
     [[nodiscard]] std::string render() const;
 
     [[nodiscard]] const std::vector<Group>& groups() const { return groups_; }

@@ -23,6 +23,15 @@ std::int16_t wholeIn(const std::optional<std::string>& text, ThresholdRange rang
 
 }  // namespace
 
+StoredNumber storedNumber(const std::optional<std::string>& text, ThresholdRange range, double fallback, bool whole) {
+    if (!text) return {fallback, fallback, StoredAs::Missing};
+    const auto v = parseDecimal(*text);
+    if (!v) return {fallback, fallback, StoredAs::Unreadable};
+    double taken = std::clamp(*v, range.low, range.high);
+    if (whole) taken = std::clamp(std::nearbyint(taken), range.low, range.high);
+    return {taken, *v, (*v < range.low || *v > range.high) ? StoredAs::Clamped : StoredAs::Taken};
+}
+
 ThresholdRange fanThresholdRange() { return {0, 10000}; }
 ThresholdRange temperatureThresholdRange(int gaugeBase, int span) { return {gaugeBase + 1.0, gaugeBase + double(span)}; }
 ThresholdRange voltageThresholdRange(int scaleBase) { return {scaleBase + 0.1, scaleBase + 4.0}; }

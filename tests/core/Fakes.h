@@ -59,6 +59,9 @@ struct FakeSensor : SensorPort {
     std::optional<int> fanDrive(int fan) override { return drives.at(static_cast<std::size_t>(fan)); }
     bool today = false;
     bool todaysMachine() override { return today; }
+    // GetSimulated's answer: a machine.
+    bool sim = false;
+    bool simulated() override { return sim; }
     // GetSensorCatalog's text; nothing: a library without the export.
     std::optional<std::string> catalog;
     std::optional<std::string> sensorCatalog() override { return catalog; }

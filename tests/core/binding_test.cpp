@@ -127,6 +127,7 @@ TEST(Binding, FanDriveAndMachineKindAreOptional) {
         ZorvSensorPort port(prompter, fatal.handler(), STANDIN_DIR);
         EXPECT_EQ(port.fanDrive(0), std::nullopt);
         EXPECT_FALSE(port.todaysMachine());
+        EXPECT_FALSE(port.simulated()) << "without GetSimulated every source is a machine";
         EXPECT_TRUE(prompter.infos.empty());
         EXPECT_TRUE(fatal.statuses.empty());
     }
@@ -140,6 +141,7 @@ TEST(Binding, FanDriveAndMachineKindAreOptional) {
     EXPECT_EQ(port.fanDrive(2), std::nullopt);
     EXPECT_EQ(port.fanDrive(3), std::nullopt);
     EXPECT_TRUE(port.todaysMachine());
+    EXPECT_FALSE(port.simulated());
     ::unsetenv("ZORV_SOURCE");
     std::filesystem::remove(readings);
 }

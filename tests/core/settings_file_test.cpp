@@ -190,6 +190,35 @@ TEST_F(SettingsFile, EditsMadeWhileRunningAreKept) {
     EXPECT_EQ(b.read("MBTemp"), "41");
 }
 
+// A key's line is the file's own, comments, blanks, skipped lines and other
+// groups counted; after a save it is the line the key stands on now.
+TEST_F(SettingsFile, EachKeyKnowsItsLineAndARemovedKeyLeavesTheFile) {
+    put("; mine\n\n[Export]\nTextfileDirectory=/srv/x\n[ZORVMonitor]\nShowLogo=0\n[broken\ncpufan = 2800\n"
+        "CPUTemp=90C\nCPUFan=1\n");
+    IniSettingsBackend b(path());
+    b.setSaveLater([] {});
+    const std::pair<const char*, std::optional<std::size_t>> before[] = {
+        {"ShowLogo", 6}, {"CPUFan", 8}, {"CPUTemp", 9}, {"MBTemp", std::nullopt}};
+    for (const auto& [key, line] : before) EXPECT_EQ(b.line(key), line) << key;
+
+    b.remove("CPUFan");  // both lines of the name: the second would take the first one's place
+    b.remove("MBTemp");  // not there: nothing to save
+    b.write("MBTemp", "45");
+    EXPECT_EQ(b.read("CPUFan"), std::nullopt);
+    ASSERT_TRUE(b.save());
+    EXPECT_EQ(slurp(path()),
+              "; mine\n\n[Export]\nTextfileDirectory=/srv/x\n\n[ZORVMonitor]\nShowLogo=0\nCPUTemp=90C\nMBTemp=45\n");
+    const std::pair<const char*, std::optional<std::size_t>> after[] = {
+        {"ShowLogo", 7}, {"CPUTemp", 8}, {"MBTemp", 9}, {"CPUFan", std::nullopt}};
+    for (const auto& [key, line] : after) EXPECT_EQ(b.line(key), line) << key;
+
+    // A removal made while someone edited the file goes over their edit too.
+    b.remove("CPUTemp");
+    put("[ZORVMonitor]\nShowLogo=0\nCPUTemp=90C\nVolUp2=3.5\n");
+    ASSERT_TRUE(b.save());
+    EXPECT_EQ(slurp(path()), "[ZORVMonitor]\nShowLogo=0\nVolUp2=3.5\n");
+}
+
 // A disk that is full for files beyond a few bytes, as the file size limit
 // makes it for this process; no lock file and no temporary one stays behind.
 TEST_F(SettingsFile, FailedSaveIsSaidOnceKeepsTheOldFileAndIsRetried) {

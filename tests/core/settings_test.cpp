@@ -62,6 +62,11 @@ TEST(SettingsStore, UnreadableTextGivesTheDefault) {
     EXPECT_EQ(store.readSingle("VolUp3", 5.5F), 5.5F);
     EXPECT_EQ(store.readInt("FanInterval", 5), 7);
     EXPECT_EQ(store.readInt("Missing", 5), 5);
+    // What was not taken is said, each with its key.
+    ASSERT_EQ(backend.notes.size(), 3U);
+    EXPECT_NE(backend.notes[0].find("CPUInst=maybe in Velmon.ini is not True or False"), std::string::npos);
+    EXPECT_NE(backend.notes[1].find("CPUFan=70000 in Velmon.ini is not a whole number"), std::string::npos);
+    EXPECT_NE(backend.notes[2].find("VolUp3=five in Velmon.ini is not a number"), std::string::npos);
     backend.values["CPUInst"] = "False";
     EXPECT_FALSE(store.readBool("CPUInst"));
 }
@@ -122,7 +127,17 @@ TEST_F(IniBackend, DesktopNotificationsSettingBesideTheMonitorsGroup) {
             std::ofstream out(path(), std::ios::binary);
             out << "[ZORVMonitor]\nNotifications=False\nCPUFan=2500\n[Desktop]\nNotifications=" << c.value << "\n";
         }
-        EXPECT_EQ(desktopNotificationsEnabled(path()), c.enabled) << c.value;
+        std::vector<std::string> told;
+        EXPECT_EQ(desktopNotificationsEnabled(path(), [&told](const std::string& l) { told.push_back(l); }), c.enabled)
+            << c.value;
+        // Text that is no boolean is said, with its line.
+        const bool bad = std::string(c.value) == "maybe" || std::string(c.value).empty();
+        ASSERT_EQ(told.size(), bad ? 1U : 0U) << c.value;
+        if (bad) {
+            EXPECT_NE(told[0].find(std::string("Notifications=") + c.value + " in Velmon.ini is not True or False (line 5)"),
+                      std::string::npos)
+                << told[0];
+        }
     }
     // The monitor's own writes keep the desktop group.
     {

@@ -4,10 +4,11 @@
 # nothing stored. On each: it starts in the normal state (no window, the tray
 # icon steady), the Summary lists only what the machine has with the values
 # libzorv reads there, a healthy full load stays normal, a CPU at 99 C and a
-# stopped fan warn, and the thresholds stored at the end are the machine's
-# defaults. Started again with thresholds that warn at once, Settings' "Reset
-# to Default" brings the machine's defaults back and the warning ends. The
-# machine without a sensor ends with the no-chip message.
+# stopped fan warn; at the end the LM78 board stores its defaults, as the
+# system does, and a machine of today stores none: nobody chose them. Started
+# again with thresholds that warn at once, Settings' "Reset to Default" brings
+# the machine's defaults back, the warning ends and the reset ones are stored.
+# The machine without a sensor ends with the no-chip message.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/machines_lib.sh"
@@ -74,6 +75,11 @@ expected
 $expected"
 }
 
+# the_board NAME: the library has no defaults of its own there (the LM78 board).
+the_board() {
+    bash "$E2E_TREES" --defaults "$1" | awk '$2 != "absent" && $4 != "system" { own = 1 } END { exit own }'
+}
+
 # put_lines: "CHANNEL FILE VALUE" lines on stdin written into the tree; the
 # old contents are kept in $E2E_TMP/restore.
 put_lines() {
@@ -117,8 +123,14 @@ first_start() {  # NAME
     restore_lines
     echo "ok: $name warns on its fault: $(bash "$E2E_TREES" --fault "$name" | cut -d' ' -f1,3)"
     machines_stop_velmon
-    check_stored_defaults "$name" "after a first start"
-    echo "ok: $name stored its own defaults"
+    if the_board "$name"; then
+        check_stored_defaults "$name" "after a first start"
+        echo "ok: $name stored its own defaults"
+    else
+        [ -z "$(stored_thresholds)" ] || e2e_fail "$name: after a first start, defaults nobody chose are stored:
+$(stored_thresholds)"
+        echo "ok: $name stored no threshold: none was the user's"
+    fi
 }
 
 # Thresholds of the user's that warn at once; Reset to Default in Settings

@@ -16,7 +16,7 @@ e2e_setup Xvfb trayer openbox xdotool xwininfo import
 e2e_new_tmp
 e2e_fake_tree intel-nct6775
 conf="$E2E_TMP/config/zorv/zorv.conf"
-mkdir -p "$E2E_TMP/config/Velmon" "$E2E_TMP/config/zorv" "$E2E_TMP/runtime" "$E2E_TMP/registry"
+mkdir -p "$E2E_TMP/config/Velmon" "$E2E_TMP/config/zorv" "$E2E_TMP/runtime" "$E2E_TMP/registry" "$E2E_TMP/metrics"
 chmod 700 "$E2E_TMP/runtime"
 printf '[ZORVMonitor]\nShowLogo=0\nFanInterval=1\nTempInterval=1\nVoltInterval=1\n' >"$E2E_TMP/config/Velmon/Velmon.ini"
 printf '# my own notes stay\nsource = hwmon\n' >"$conf"
@@ -27,7 +27,7 @@ start_velmon() {
     rm -f "$E2E_TMP/summary"
     XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime" ZORV_REGISTRY="$E2E_TMP/registry" \
         VELMON_TEST_ANSWER=yes VELMON_TEST_DUMP="$E2E_TMP/summary" \
-        "$stage/velmon" >>"$E2E_TMP/velmon.log" 2>&1 &
+        "$stage/velmon" --metrics-dir "$E2E_TMP/metrics" >>"$E2E_TMP/velmon.log" 2>&1 &
     velmon_pid=$!
     E2E_PIDS+=($velmon_pid)
     e2e_wait 20 e2e_tray_icon_centre || e2e_fail "the tray icon did not appear"
@@ -128,10 +128,12 @@ machines_put "$conf" "$(cat "$conf")\npower_fan = nct6775-isa-0290/fan3\n"
 expect_summary "fan 1 = 760" "after a hand edit of zorv.conf"
 echo "ok: a hand edit shows at the next reading"
 
-machines_stop_velmon
 # The power fan came with the machine's default (a stall threshold), not the
-# 1997 board's 2700 RPM, and it is stored as any watched fan's.
-grep -qx "PowerFan=300" "$E2E_TMP/config/Velmon/Velmon.ini" ||
-    e2e_fail "Velmon.ini: $(grep -E '^(Power|CPU|MB)' "$E2E_TMP/config/Velmon/Velmon.ini" | tr '\n' ' ')"
-echo "ok: the new channel has the machine's default"
+# 1997 board's 2700 RPM; nobody chose it, so it is not stored.
+e2e_wait 5 grep -qx 'velmon_fan_threshold_rpm{fan="power"} 300' "$E2E_TMP/metrics/velmon.prom" ||
+    e2e_fail "the power fan's threshold: $(grep '^velmon_fan_threshold_rpm' "$E2E_TMP/metrics/velmon.prom")"
+machines_stop_velmon
+grep -q "^PowerFan=" "$E2E_TMP/config/Velmon/Velmon.ini" &&
+    e2e_fail "Velmon.ini: a default nobody chose is stored: $(grep -E '^(Power|CPU|MB)' "$E2E_TMP/config/Velmon/Velmon.ini" | tr '\n' ' ')"
+echo "ok: the new channel has the machine's default, not stored as a choice"
 echo "PASS"

@@ -374,6 +374,75 @@ INSTANTIATE_TEST_SUITE_P(Trees, EveryTree,
                              return n;
                          });
 
+// Two chips without a device (libsensors' "virtual", address 0) and of one
+// driver: libsensors gives both one name, and the second the first one's
+// features. Each is listed with its own inputs and read from its own files,
+// under an ID that stays with it when the kernel numbers them otherwise.
+class VirtualTwins : public Tree {
+protected:
+    // hwmonN, a virtual chip of the name "pch_cannonlake" (a chipset's
+    // thermal zone) with the files given.
+    void virtualChip(int n, const std::map<std::string, std::string>& files) {
+        const fs::path dev = fs::path("/sys/class/devices/virtual/thermal/thermal_zone") += std::to_string(n);
+        const fs::path hw = dev / "hwmon" / ("hwmon" + std::to_string(n));
+        fs::create_directories(hw);
+        put(hw / "name", "pch_cannonlake");
+        for (const auto& [file, value] : files) put(hw / file, value);
+        fs::create_directories("/sys/class/hwmon");
+        fs::create_directory_symlink(fs::path("..") / fs::relative(hw, "/sys/class"), fs::path("/sys/class/hwmon") /
+                                                                                         ("hwmon" + std::to_string(n)));
+    }
+    static std::map<std::string, std::string> ids(Lib& lib) {
+        std::map<std::string, std::string> out;  // ID -> value read now
+        const auto lines = lib.catalog();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            out[lines[i].id()] = std::to_string(lib.read({static_cast<std::int32_t>(i)})[0]);
+        return out;
+    }
+    void SetUp() override {
+        Tree::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        put(work / "sensors.conf", "# no configuration");
+        setenv("ZORV_SENSORS_CONF", (work / "sensors.conf").c_str(), 1);
+    }
+};
+
+TEST_F(VirtualTwins, BothAreListedEachWithItsOwnInputsAndIDs) {
+    // The first zone registered has a critical trip point; the second has two inputs.
+    const std::map<std::string, std::string> first{{"temp1_input", "41000"}, {"temp1_crit", "95000"}};
+    const std::map<std::string, std::string> second{{"temp1_input", "52000"}, {"temp2_input", "48000"}};
+    const std::map<std::string, std::string> expected{{"pch_cannonlake-virtual-0/temp1", "41000"},
+                                                      {"pch_cannonlake-virtual-0-2/temp1", "52000"},
+                                                      {"pch_cannonlake-virtual-0-2/temp2", "48000"}};
+    {
+        virtualChip(3, first);
+        virtualChip(5, second);
+        Lib lib(work / "lib");
+        ASSERT_TRUE(lib.loaded()) << dlerror();
+        EXPECT_EQ(ids(lib), expected);
+        const auto lines = lib.catalog();
+        const int first = indexOf(lines, "pch_cannonlake-virtual-0/temp1");
+        const int second = indexOf(lines, "pch_cannonlake-virtual-0-2/temp2");
+        ASSERT_TRUE(first >= 0 && second >= 0);
+        EXPECT_EQ(lines[static_cast<std::size_t>(first)].threshold(), "90") << "its own crit, 5 C less";
+        EXPECT_EQ(lines[static_cast<std::size_t>(second)].threshold(), "-") << "the other has none";
+        EXPECT_EQ(lines[static_cast<std::size_t>(second)].name(), "pch_cannonlake 2 temp2");
+    }
+    // Another start, the kernel's numbers moved up by other drivers (made
+    // in the other order, as a folder's order does not follow the numbers).
+    ASSERT_EQ(umount("/sys/class"), 0);
+    ASSERT_EQ(mount("zorvtwins", "/sys/class", "tmpfs", 0, nullptr), 0) << std::strerror(errno);
+    virtualChip(9, second);
+    virtualChip(7, first);
+    Lib again(work / "again");
+    ASSERT_TRUE(again.loaded()) << dlerror();
+    EXPECT_EQ(ids(again), expected);
+
+    const std::string listed = run("ZORV_SOURCE=hwmon " + (fs::path(std::getenv("ZORV_TEST_LIB")).parent_path() / "zorvread").string() +
+                                   " --catalog");
+    for (const auto& [id, value] : expected) EXPECT_NE(listed.find(id), std::string::npos) << id << "\n" << listed;
+}
+
 TEST_F(Tree, TheLm78BoardAndTheOlderMachinesKeepTheirTwelve) {
     ASSERT_NO_FATAL_FAILURE(makeTree("lm78"));
     Lib lib(work / "lib");

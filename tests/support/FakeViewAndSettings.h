@@ -128,7 +128,7 @@ private:
 
 struct FakeSettings : SettingsBackend {
     std::map<std::string, std::string> values;
-    std::vector<std::string> readKeys, writtenKeys, notes;
+    std::vector<std::string> readKeys, writtenKeys, removedKeys, notes;
 
     FakeSettings() = default;
     explicit FakeSettings(Log& log) : log_(&log) {}
@@ -144,7 +144,18 @@ struct FakeSettings : SettingsBackend {
         values[key] = value;
         if (log_) log_->push_back("store " + key + "=" + value);
     }
+    void remove(const std::string& key) override {
+        removedKeys.push_back(key);
+        values.erase(key);
+        if (log_) log_->push_back("remove " + key);
+    }
     void note(const std::string& line) override { notes.push_back(line); }
+    // The file's lines of the keys, as a settings file numbers them.
+    std::map<std::string, std::size_t> lines;
+    std::optional<std::size_t> line(const std::string& key) override {
+        const auto it = lines.find(key);
+        return it == lines.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+    }
     bool wasRead(const std::string& k) const {
         for (const auto& r : readKeys)
             if (r == k) return true;

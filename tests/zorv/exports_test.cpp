@@ -552,6 +552,7 @@ TEST_F(Exports, FanDriveAndMachineKindBySource) {
         for (int32_t channel : {-1, 0, 1, 2, 3, 11, 12, INT32_MIN, INT32_MAX})
             EXPECT_EQ(drive(channel), -1) << channel;  // the simulated board has no drive to read
         EXPECT_EQ(lib.fn<KindFn>("GetMachineKind")(), ZORV_MACHINE_BOARD);
+        EXPECT_EQ(lib.fn<KindFn>("GetSimulated")(), 1) << "the simulated board is the board, and simulated";
     }
 
     const fs::path readings = dir_ / "readings";
@@ -570,6 +571,7 @@ TEST_F(Exports, FanDriveAndMachineKindBySource) {
     std::ofstream(readings) << "machine = today\ncpu_fan = 0\ncpu_fan_drive = 150\n";
     EXPECT_EQ(drive(0), 150);  // read at the call
     EXPECT_EQ(kind(), ZORV_MACHINE_TODAY);
+    EXPECT_EQ(lib.fn<KindFn>("GetSimulated")(), 0) << "a file stands for a machine";
 }
 
 using CatalogFn = int32_t (*)(char*, int32_t);

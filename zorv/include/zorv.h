@@ -162,6 +162,15 @@ ZORV_API int32_t ZORV_CALL GetFanDrive(int32_t channel);
 #define ZORV_MACHINE_TODAY 1
 ZORV_API int32_t ZORV_CALL GetMachineKind(void);
 
+/* Whether the readings are made up rather than read from a machine:
+ *   1  sim and sim:PATH
+ *   0  hwmon, file: (whose file stands for a machine) and an unknown source
+ * A caller keeps what a user chose on a simulated board (thresholds,
+ * sensors) apart from a real machine's. Asked once, like GetMachineKind,
+ * and again after ReloadSensors. Callers that do not know this export take
+ * every source for a machine. */
+ZORV_API int32_t ZORV_CALL GetSimulated(void);
+
 /* DMI facts. buffer: caller-owned, ZORV_TEXT_BUFFER bytes; receives a
  * NUL-terminated string (empty when nothing is known). The results mirror the
  * DMI library's: 1 for DMI_GetBIOSVender, the buffer for the others. */
@@ -302,7 +311,13 @@ ZORV_API int32_t ZORV_CALL GetWatchTrouble(char* buffer, int32_t size);
  *         "sensor" lines; valid until ReloadSensors (a chip that goes and
  *         comes back keeps its index)
  * ID      CHIP/FEATURE with libsensors' full chip name, bus address included
- *         ("amdgpu-pci-0300/temp2", "nvme-pci-0100/temp1"); never hwmonN
+ *         ("amdgpu-pci-0300/temp2", "nvme-pci-0100/temp1"); never hwmonN.
+ *         Chips that libsensors names alike (two ACPI fans, two chips
+ *         without a device) are each listed: the one whose device's name
+ *         sorts first (without a device: the lowest hwmonN) keeps the name,
+ *         each other adds its device's name ("acpi_fan-isa-0000-PNP0C0B_01")
+ *         or, without one, its place among them ("pch_cannonlake-virtual-0-2");
+ *         the same on every start, whatever the kernel numbered them
  * KIND    fan | temp | in | other   (other: intrusion, beep_enable, power,
  *         current, energy, humidity ... listed, never watched)
  * DEVICE  cpu | gpu | drive | board | battery | other

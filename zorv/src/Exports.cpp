@@ -167,6 +167,8 @@ int32_t ZORV_CALL GetMachineKind(void) {
     return source().todaysMachine() ? ZORV_MACHINE_TODAY : ZORV_MACHINE_BOARD;
 }
 
+int32_t ZORV_CALL GetSimulated(void) { return source().simulatedBoard() ? 1 : 0; }
+
 int32_t ZORV_CALL GetChannelDefault(int32_t channel, int32_t* lower, int32_t* upper) {
     if (channel < 0 || channel >= zorv::kChannelCount || !lower || !upper) return -1;
     const zorv::ChannelDefault& d = defaults()[static_cast<std::size_t>(channel)];

@@ -185,6 +185,10 @@ std::string nameOf(const SensorFacts& s, const std::string& kind, const std::str
         const std::string base = numbered("ACPI zone", ordinal);
         return s.feature == "temp1" ? base : base + " " + featureNumber(s.feature);
     }
+    if (s.prefix == "acpi_fan") {
+        const std::string base = numbered("ACPI fan", ordinal);
+        return s.feature == "fan1" ? base : base + " " + part(s, kind);
+    }
     if (device == "gpu") return numbered("GPU", ordinal) + " " + part(s, kind);
     if (device == "cpu") return "CPU " + part(s, kind);
     if (device == "battery") {
@@ -197,7 +201,7 @@ std::string nameOf(const SensorFacts& s, const std::string& kind, const std::str
         if (kind == "fan" && s.label == s.feature) return "Fan " + featureNumber(s.feature);
         return s.label;
     }
-    return s.prefix + " " + s.label;
+    return numbered(s.prefix.c_str(), ordinal) + " " + s.label;
 }
 
 }  // namespace
@@ -224,7 +228,7 @@ std::string deviceOf(std::string_view p) {
     if (startsWith(p, "BAT") || p.find("battery") != std::string_view::npos) return "battery";
     // Super-I/O chips and the platforms' own fans and zones: the board.
     for (const char* board : {"nct", "it87", "it86", "it88", "w83", "f71", "f81", "sch5", "asus", "gigabyte",
-                              "thinkpad", "dell_smm", "acpitz", "lm78", "lm75", "lm85", "adt7", "emc"})
+                              "thinkpad", "dell_smm", "acpitz", "acpi_fan", "lm78", "lm75", "lm85", "adt7", "emc"})
         if (startsWith(p, board)) return "board";
     return "other";
 }

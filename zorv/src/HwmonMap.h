@@ -31,10 +31,14 @@ struct FeatureInfo {
 };
 
 struct ChipInfo {
-    std::string name;    // full libsensors name: "nct6798-isa-0290", "lm78-virtual-0"
+    // full libsensors name: "nct6798-isa-0290", "lm78-virtual-0"; a name
+    // that another chip has too is made its own (HwmonChipFolder.h)
+    std::string name;
     std::string prefix;  // the driver's chip name: "nct6798"
     std::vector<FeatureInfo> features;  // "ignore"d features are absent
     std::string path = {};  // the sysfs folder of its attributes; empty when unknown
+    std::string device = {};  // its device's own name ("PNP0C0B:01"); empty without a device link
+    int hwmon = -1;           // N of its hwmonN folder; -1 when unknown
 
     [[nodiscard]] bool has(std::string_view feature) const;
 };

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "HwmonChipFolder.h"
 #include "KeptFile.h"
 #include "platform/SharedLibrary.h"
 
@@ -261,36 +262,72 @@ private:
             char name[256] = {};
             int n = -1;
             if (!guarded([&] { n = api_->chipName(name, sizeof name, chip); }) || n < 0) continue;
+            const std::string path = chip->path ? chip->path : "";
             // libsensors keeps one chip list per process, and a second
             // sensors_init in it (a second source: zorvread --list beside the
-            // exported one) appends every chip again. A chip's name is unique.
-            if (std::any_of(chips_.begin(), chips_.end(), [&](const ChipInfo& c) { return c.name == name; })) continue;
-            ChipInfo info{name, chip->prefix ? chip->prefix : "", {}, chip->path ? chip->path : ""};
+            // exported one) appends every chip again: the same name at the same place.
+            const auto named = [&](const ChipInfo& c) { return c.name == name; };
+            if (std::any_of(chips_.begin(), chips_.end(), [&](const ChipInfo& c) { return named(c) && c.path == path; }))
+                continue;
+            ChipInfo info{name, chip->prefix ? chip->prefix : "", {}, path, deviceNameOf(path), hwmonNumberOf(path)};
             std::vector<std::pair<std::string, int>> inputs;
-            for (int fnr = 0;;) {
-                const sensors_feature* feature = nullptr;
-                if (!guarded([&] { feature = api_->features(chip, &fnr); }) || !feature) break;
-                if (!feature->name) continue;
-                char* label = nullptr;
-                guarded([&] { label = api_->label(chip, feature); });
-                info.features.push_back({feature->name, label ? label : feature->name, limitsOf(chip, feature)});
-                std::free(label);
-                // Every type's input subfeature is the type shifted up by a byte.
-                const auto inputType = static_cast<sensors_subfeature_type>(static_cast<int>(feature->type) << 8);
-                const sensors_subfeature* sub = nullptr;
-                if (guarded([&] { sub = api_->subfeature(chip, feature, inputType); }) && sub &&
-                    (sub->flags & SENSORS_MODE_R)) {
-                    inputs.emplace_back(feature->name, static_cast<int>(handles_.size()));
-                    Handle h{chip, sub->number, probeScale(chip, sub, probeFolder), KeptFile()};
-                    if (h.scale > 0 && chip->path && sub->name)
-                        h.file = KeptFile(std::string(chip->path) + "/" + sub->name);
-                    else
-                        h.scale = 0;
-                    handles_.push_back(std::move(h));
-                }
-            }
+            // libsensors finds a chip's features by its name, so for a chip
+            // named as an earlier one it gives that one's: read its own folder.
+            if (std::any_of(chips_.begin(), chips_.end(), named))
+                readFolder(chip, info, inputs);
+            else
+                readFeatures(chip, probeFolder, info, inputs);
             chips_.push_back(std::move(info));
             inputs_.push_back(std::move(inputs));
+        }
+        nameAlikeChips(chips_);
+    }
+
+    void readFeatures(const sensors_chip_name* chip, const std::string& probeFolder, ChipInfo& info,
+                      std::vector<std::pair<std::string, int>>& inputs) {
+        for (int fnr = 0;;) {
+            const sensors_feature* feature = nullptr;
+            if (!guarded([&] { feature = api_->features(chip, &fnr); }) || !feature) break;
+            if (!feature->name) continue;
+            char* label = nullptr;
+            guarded([&] { label = api_->label(chip, feature); });
+            info.features.push_back({feature->name, label ? label : feature->name, limitsOf(chip, feature)});
+            std::free(label);
+            // Every type's input subfeature is the type shifted up by a byte.
+            const auto inputType = static_cast<sensors_subfeature_type>(static_cast<int>(feature->type) << 8);
+            const sensors_subfeature* sub = nullptr;
+            if (guarded([&] { sub = api_->subfeature(chip, feature, inputType); }) && sub &&
+                (sub->flags & SENSORS_MODE_R)) {
+                inputs.emplace_back(feature->name, static_cast<int>(handles_.size()));
+                Handle h{chip, sub->number, probeScale(chip, sub, probeFolder), KeptFile()};
+                if (h.scale > 0 && chip->path && sub->name)
+                    h.file = KeptFile(std::string(chip->path) + "/" + sub->name);
+                else
+                    h.scale = 0;
+                handles_.push_back(std::move(h));
+            }
+        }
+    }
+
+    // The chip's inputs as its folder has them, read by hand. A label of the
+    // user's sensors.d still names a feature the earlier chip has too.
+    void readFolder(const sensors_chip_name* chip, ChipInfo& info, std::vector<std::pair<std::string, int>>& inputs) {
+        std::map<std::string, const sensors_feature*> known;
+        for (int fnr = 0;;) {
+            const sensors_feature* feature = nullptr;
+            if (!guarded([&] { feature = api_->features(chip, &fnr); }) || !feature) break;
+            if (feature->name) known.emplace(feature->name, feature);
+        }
+        for (FolderInput& in : folderInputs(info.path)) {
+            if (const auto it = known.find(in.feature.name); it != known.end()) {
+                char* label = nullptr;
+                guarded([&] { label = api_->label(chip, it->second); });
+                if (label) in.feature.label = label;
+                std::free(label);
+            }
+            inputs.emplace_back(in.feature.name, static_cast<int>(handles_.size()));
+            handles_.push_back(Handle{chip, -1, in.scale, KeptFile(in.file)});
+            info.features.push_back(std::move(in.feature));
         }
     }
 

@@ -76,6 +76,8 @@ public:
     // Whether readings come from a machine of today, where implausible samples
     // are held and alarms wait an on-delay; false for the system's own board.
     virtual bool todaysMachine() { return false; }
+    // Whether the readings are made up (the simulated board).
+    [[nodiscard]] virtual bool simulatedBoard() const { return false; }
 
     // Sensors beyond the twelve, worked out at the first call and kept until
     // the source is made anew; an index is a place in this list.
@@ -131,6 +133,7 @@ public:
               std::vector<ScriptedExtra> extras = {});
     std::int16_t read(Channel channel) override;
     std::uint32_t channelMask() override { return kAllChannels; }
+    [[nodiscard]] bool simulatedBoard() const override { return true; }
     // The extras the scenario names, GPU first; none without a scenario.
     const std::vector<CatalogEntry>& catalog() override { return catalog_; }
     std::vector<std::optional<double>> readCatalog(const std::vector<int>& sensors) override;

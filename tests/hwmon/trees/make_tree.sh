@@ -30,6 +30,9 @@
 #   make_tree.sh --drive-hot NAME "FILE VALUE": the first NVMe drive at 86 C,
 #                                past its warning temperature
 #
+# Chips that libsensors names alike (laptop-today's two ACPI fans) are told
+# apart by the name of their device.
+#
 # For example, zorvread on the ThinkPad:
 #   unshare -m --propagation private sh -c 'mount -t tmpfs t /sys/class &&
 #     tests/hwmon/trees/make_tree.sh thinkpad /sys/class /tmp/s.conf &&
@@ -192,6 +195,8 @@ catalog() {
         "nvme-pci-0200/temp1 show -" "nvme-pci-0200/temp2 show -" ;;
     laptop-today) printf '%s\n' \
         "BAT0-acpi-0/in0 show -" "BAT0-acpi-0/temp1 show -" \
+        "acpi_fan-isa-0000/fan1 watch 300" "acpi_fan-isa-0000/power1 junk -" \
+        "acpi_fan-isa-0000-PNP0C0B_01/fan1 watch 300" "acpi_fan-isa-0000-PNP0C0B_01/power1 junk -" \
         "acpitz-acpi-0/temp2 watch 128" \
         "coretemp-isa-0000/temp2 watch 95" "coretemp-isa-0000/temp3 watch 95" "coretemp-isa-0000/temp4 watch 95" \
         "coretemp-isa-0000/temp5 watch 95" \
@@ -219,7 +224,7 @@ drive_hot() {
     esac
 }
 
-usage() { sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,40p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 case "${1:-}" in
 --list) printf '%s\n' $machines; exit 0 ;;
@@ -466,6 +471,12 @@ laptop-today) # a ThinkPad of today: Intel processor, NVMe drive, two fans
     temp 3 "Sensor 2" 43850 65261850; put temp3_min -273150
     chip iwlwifi_1 - -
     temp 1 "" 38000
+    # Two ACPI fans, platform devices that libsensors names alike (an
+    # address it cannot read from "PNP0C0B:00" is 0): acpi_fan-isa-0000 both.
+    chip acpi_fan "platform/PNP0C0B:00" platform
+    fan 1 "" 2300; put fan1_target 2300; put power1_input 1500000
+    chip acpi_fan "platform/PNP0C0B:01" platform
+    fan 1 "" 1900; put fan1_target 1900; put power1_input 1100000
     no_config
     ;;
 esac
