@@ -16,7 +16,7 @@ constexpr std::int64_t kStart = 1797149400;
 std::vector<velmon::HistoryChannel> channels(int count) {
     std::vector<velmon::HistoryChannel> list = velmon::boardHistoryChannels();
     for (int c = static_cast<int>(list.size()); c < count; ++c)
-        list.push_back({"extra" + std::to_string(c), "Extra " + std::to_string(c), "°C", 10});
+        list.push_back({"extra" + std::to_string(c), "Extra " + std::to_string(c), "°C", velmon::kTempScale});
     list.resize(static_cast<std::size_t>(count));
     return list;
 }

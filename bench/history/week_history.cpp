@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
         const auto colon = arg.rfind(':');
         const std::string id = arg.substr(0, colon), kind = colon == std::string::npos ? "" : arg.substr(colon + 1);
         velmon::HistoryChannel h{id, id, "", 1};
-        if (kind == "temp") h = {id, id, "°C", 10};
-        else if (kind == "fan") h = {id, id, "RPM", 1};
-        else if (kind == "in") h = {id, id, "V", 100};
+        if (kind == "temp") h = {id, id, "°C", velmon::kTempScale};
+        else if (kind == "fan") h = {id, id, "RPM", velmon::kFanScale};
+        else if (kind == "in") h = {id, id, "V", velmon::kVoltScale};
         else {
             std::fprintf(stderr, "week_history: '%s' is not ID:temp, ID:fan or ID:in\n", arg.c_str());
             return 2;

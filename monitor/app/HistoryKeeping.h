@@ -1,6 +1,8 @@
 // The tray program's history: the memory taken at start, the file taken back
 // and kept every five minutes and at the end, the polling cycle's readings,
 // the export a second start asks for, and the tray's History and Clear history.
+// The file and the exports are written off the watch's thread (FileJobs):
+// a FIFO, a hung mount or a sleeping disk never holds the polling cycle.
 #pragma once
 
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FileJobs.h"
 #include "History.h"
 #include "HistoryFile.h"
 #include "MainWindow.h"
@@ -42,21 +45,32 @@ public:
                std::function<void(const std::string&)> report);
     // What opens the History window on a channel from the main window.
     [[nodiscard]] window::HistoryOpener opener();
-    // Keeps the history in its file (at the end), when it changed since it was last kept.
+    // Keeps the history in its file at the end, when it changed since it
+    // was last kept: waits for the write a few seconds at most.
     void save();
 
 private:
+    // Starts writing the file, when it changed and no write is at work.
+    void saveSoon();
+    // Writes the CSV to path off the watch's thread; done hears how it went.
+    void exportTo(const std::string& path, std::function<void(const std::string&)> done);
+    // Polls the jobs while they are at work.
+    void pollJobs();
     // One of the twelve's history channel; -1 when the machine lacks it.
     [[nodiscard]] int historyChannel(SensorChannel channel) const;
     // The window on history channel c, made at its first showing.
     void showWindow(int c, std::function<void()> closed);
 
     Monitor* core_ = nullptr;
+    std::function<void(const std::string&)> report_;
     std::int64_t startedAt_ = 0;  // Unix seconds
     History history_;
     std::optional<HistoryFile> file_;
     std::optional<HistoryFeed> feed_;
     QTimer saver_;
+    FileJobs jobs_;
+    QTimer jobPoll_;
+    bool saving_ = false;  // a write of the file at work
     // Made when the user first asks for it: an idle tray holds no window.
     std::unique_ptr<window::HistoryWindow> window_;
     std::optional<std::uint64_t> kept_;  // the revision in the file

@@ -41,6 +41,7 @@ struct InstanceBeacon::Client {
     QSocketNotifier* notifier;
     QTimer* deadline;
     QByteArray line;
+    std::uint64_t id;
 };
 
 QString beaconPathFor(const QString& lockPath) {
@@ -89,6 +90,7 @@ void InstanceBeacon::accept() {
         client->deadline->setSingleShot(true);
         QObject::connect(client->deadline, &QTimer::timeout, this, [this, fd] { drop(fd); });
         client->deadline->start(3000);
+        client->id = ++clientsMade_;
         clients_[fd] = std::move(client);
     }
 }
@@ -122,19 +124,29 @@ void InstanceBeacon::readFrom(int fd) {
 }
 
 void InstanceBeacon::answerExport(int fd, const std::string& path) {
-    std::string answer = "error this Velmon keeps no history\n";
-    if (onExport_) {
-        const std::string why = path.empty() || path.front() != '/' ? "the file must be named by its whole path"
-                                                                     : onExport_(path);
+    const auto it = clients_.find(fd);
+    if (it == clients_.end()) return;
+    // The request is whole: the asker now waits for the answer, which may
+    // take as long as the file takes to write.
+    it->second->notifier->setEnabled(false);
+    it->second->deadline->stop();
+    const std::uint64_t id = it->second->id;
+    Answer answer = [this, fd, id, alive = std::weak_ptr<int>(alive_)](const std::string& why) {
+        if (alive.expired()) return;
+        const auto client = clients_.find(fd);
+        if (client == clients_.end() || client->second->id != id) return;
         std::string said = why;
         for (char& ch : said)
             if (ch == '\n' || ch == '\r') ch = ' ';
-        answer = why.empty() ? std::string(kShowAnswer) : "error " + said + "\n";
-    }
-    // The client waits for the answer with the socket blocking on its side;
-    // ours is short enough for the socket's buffer.
-    static_cast<void>(::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL));
-    drop(fd);
+        const std::string line = why.empty() ? std::string(kShowAnswer) : "error " + said + "\n";
+        // The client waits for the answer with the socket blocking on its side;
+        // ours is short enough for the socket's buffer.
+        static_cast<void>(::send(fd, line.data(), line.size(), MSG_NOSIGNAL));
+        drop(fd);
+    };
+    if (!onExport_) answer("this Velmon keeps no history");
+    else if (path.empty() || path.front() != '/') answer("the file must be named by its whole path");
+    else onExport_(path, answer);
 }
 
 void InstanceBeacon::drop(int fd) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <string>
 
 class QSocketNotifier;
@@ -27,9 +28,17 @@ public:
     InstanceBeacon(const InstanceBeacon&) = delete;
     InstanceBeacon& operator=(const InstanceBeacon&) = delete;
     [[nodiscard]] bool listening() const { return fd_ >= 0; }
-    // "export-history PATH": writes the history as CSV to PATH; answers
-    // "ok", or "error" and the reason write gave (empty: written).
-    void setOnExportHistory(std::function<std::string(const std::string&)> write) { onExport_ = std::move(write); }
+    // How an export is answered: empty when written, else why not. Once;
+    // nothing when the asker is gone or the beacon closed meanwhile.
+    using Answer = std::function<void(const std::string& why)>;
+    // "export-history PATH": write is handed PATH and the answer, which it
+    // may give later (from the event loop, once the file is written off the
+    // watch's thread); the asker hears "ok", or "error" and why not.
+    void setOnExportHistory(std::function<void(const std::string&, Answer)> write) { onExport_ = std::move(write); }
+    // The same for a write that answers at once.
+    void setOnExportHistory(std::function<std::string(const std::string&)> write) {
+        onExport_ = [write = std::move(write)](const std::string& path, const Answer& answer) { answer(write(path)); };
+    }
 
 private:
     struct Client;
@@ -40,8 +49,11 @@ private:
 
     QString path_;
     std::function<void()> onShow_;
-    std::function<std::string(const std::string&)> onExport_;
+    std::function<void(const std::string&, Answer)> onExport_;
     int fd_ = -1;
+    std::uint64_t clientsMade_ = 0;
+    // Gone with the beacon: an answer that comes later finds nobody to tell.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::unique_ptr<QSocketNotifier> notifier_;
     std::map<int, std::unique_ptr<Client>> clients_;
 };

@@ -306,6 +306,14 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     window::QtTimer shelfTimer(10000, [&taskbar] { taskbar.shelfTick(); });
     taskbar.setShelfClock(&wallClock, &shelfTimer);
     taskbar.setOnShelf([&warningRecorder](std::optional<WallTime> until) { warningRecorder.offUntil(until); });
+    // A warning's span says the time Velmon was Off within it: the recorder
+    // hears On and Off once the event that switched it is handled.
+    struct OffHeard final : MonitorObserver {
+        std::function<void()> look;
+        void changed() override { look(); }
+    } offHeard;
+    offHeard.look = [&warningRecorder, &taskbar] { warningRecorder.watching(taskbar.isOn()); };
+    core.news().subscribe(offHeard);
     dialogs.setWarningSource([&warningLog] { return warningLog.recent(200); }, warningLog.path());
     tray.setOnWarnings([&dialogs] { dialogs.launcher().showWarnings(); });
     app::startTrayDigits(settings, core, tray);

@@ -26,11 +26,24 @@ constexpr std::size_t minuteSlot(std::int64_t minute) {
 }
 // A step back of the clock smaller than this is taken as the same second.
 constexpr std::int64_t kClockSkew = 60;
+// The largest value a slot holds (its least, -32768, marks it empty).
+constexpr double kSlotLimit = 32767.0;
 
 std::int16_t stored(float value, std::uint16_t scale) {
     const double v = std::round(static_cast<double>(value) * scale);
     if (!(v == v)) return History::kEmpty;  // NaN
-    return static_cast<std::int16_t>(std::clamp(v, -32767.0, 32767.0));
+    return static_cast<std::int16_t>(std::clamp(v, -kSlotLimit, kSlotLimit));
+}
+
+// A kept value in other steps, rounded where they are coarser.
+std::int16_t restep(std::int16_t v, std::uint16_t from, std::uint16_t to) {
+    const double x = std::round(static_cast<double>(v) * to / from);
+    return static_cast<std::int16_t>(std::clamp(x, -kSlotLimit, kSlotLimit));
+}
+
+// Whole minutes at or before a span of seconds.
+constexpr std::int64_t floorMinutes(std::int64_t seconds) {
+    return seconds >= 0 ? seconds / 60 : -((-seconds + 59) / 60);
 }
 
 // Empties a slot without writing one that is empty already: an untouched
@@ -50,13 +63,13 @@ std::vector<HistoryChannel> boardHistoryChannels() {
         h.caption = info.name;
         if (info.kind == ChannelKind::Fan) {
             h.unit = "RPM";
-            h.scale = 1;
+            h.scale = kFanScale;
         } else if (info.kind == ChannelKind::Temperature) {
             h.unit = "°C";
-            h.scale = 10;
+            h.scale = kTempScale;
         } else {
             h.unit = "V";
-            h.scale = 100;
+            h.scale = kVoltScale;
         }
         list.push_back(std::move(h));
     }
@@ -70,9 +83,9 @@ std::optional<HistoryChannel> extraHistoryChannel(const ExtraChannel& channel) {
     h.key = channel.entry.id;
     h.caption = channel.name();
     switch (channel.entry.kind) {
-    case ExtraKind::Fan: h.unit = "RPM"; h.scale = 1; break;
-    case ExtraKind::Temp: h.unit = "°C"; h.scale = 10; break;
-    case ExtraKind::Volt: h.unit = "V"; h.scale = 100; break;
+    case ExtraKind::Fan: h.unit = "RPM"; h.scale = kFanScale; break;
+    case ExtraKind::Temp: h.unit = "°C"; h.scale = kTempScale; break;
+    case ExtraKind::Volt: h.unit = "V"; h.scale = kVoltScale; break;
     case ExtraKind::Other: return std::nullopt;
     }
     return h;
@@ -146,10 +159,35 @@ void ZeroPages::zero(std::size_t offset, std::size_t bytes) {
     std::memset(data_ + offset, 0, bytes);
 }
 
+ZeroPages ZeroPages::copy() const {
+    ZeroPages out(size_);
+    const std::size_t page = pageSize();
+    for (std::size_t at = 0; at < size_; at += page) {
+        const std::size_t n = std::min(page, size_ - at);
+        const std::uint8_t* from = data_ + at;
+        // Reading an untouched page costs nothing; writing one would take it.
+        if (from[0] == 0 && std::memcmp(from, from + 1, n - 1) == 0) continue;
+        std::memcpy(out.data_ + at, from, n);
+    }
+    return out;
+}
+
 History::History(std::vector<HistoryChannel> channels)
     : channels_(std::move(channels)), tiers_(channels_.size()),
       pages_(kRingBytes * channels_.size()) {
+    for (const HistoryChannel& ch : channels_) ownScale_.push_back(ch.scale);
     ++revision_;
+}
+
+History History::copy() const {
+    History h({});
+    h.channels_ = channels_;
+    h.ownScale_ = ownScale_;
+    h.tiers_ = tiers_;
+    h.pages_ = pages_.copy();
+    h.revision_ = revision_;
+    h.shift_ = shift_;
+    return h;
 }
 
 History::Rings History::rings(std::size_t c) const {
@@ -165,7 +203,59 @@ void History::reset(std::size_t c) {
 void History::clear() {
     std::fill(tiers_.begin(), tiers_.end(), Tier{});
     pages_.zero(0, pages_.size());
+    for (std::size_t c = 0; c < channels_.size(); ++c) channels_[c].scale = ownScale_[c];
+    shift_ = 0;
     ++revision_;
+}
+
+void History::clockStepped(std::int64_t by) {
+    const std::int64_t minutes = floorMinutes(by);
+    if (minutes == 0) return;
+    shift_ += minutes * 60;
+    ++revision_;
+}
+
+std::int64_t History::endBefore(std::int64_t now) {
+    const std::int64_t last = lastSecond();
+    if (last == 0 || last - now < kClockSkew) return 0;
+    const std::int64_t before = shift_;
+    clockStepped(now - last - 1);
+    return shift_ - before;
+}
+
+bool History::fits(std::size_t c, std::uint16_t scale) const {
+    const std::uint16_t from = channels_[c].scale;
+    const auto fit = [&](std::uint16_t code) {
+        return code == 0 || std::fabs(static_cast<double>(valueOfCode(code)) * scale / from) <= kSlotLimit;
+    };
+    const Rings r = rings(c);
+    for (int i = 0; i < kHourSlots; ++i)
+        if (!fit(r.hour[i])) return false;
+    for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i)
+        if (!fit(r.minute(i).lo()) || !fit(r.minute(i).hi())) return false;
+    const Tier& s = tiers_[c];
+    return s.count == 0 || (fit(code(s.min)) && fit(code(s.max)));
+}
+
+void History::rescale(std::size_t c, std::uint16_t scale) {
+    const std::uint16_t from = channels_[c].scale;
+    if (scale == 0 || scale == from) return;
+    const Rings r = rings(c);
+    // Only slots that hold a value are written: empty pages stay untouched.
+    for (int i = 0; i < kHourSlots; ++i)
+        if (r.hour[i] != 0) r.hour[i] = code(restep(valueOfCode(r.hour[i]), from, scale));
+    for (std::size_t i = 0; i < std::size_t{kMinuteSlots}; ++i) {
+        const MinuteSlot m = r.minute(i);
+        if (m.lo() == 0) continue;
+        m.set(code(restep(valueOfCode(m.lo()), from, scale)), code(restep(valueOfCode(m.hi()), from, scale)), m.place());
+    }
+    Tier& s = tiers_[c];
+    if (s.count > 0) {
+        s.min = restep(s.min, from, scale);
+        s.max = restep(s.max, from, scale);
+        s.sum = std::llround(static_cast<double>(s.sum) * scale / from);
+    }
+    channels_[c].scale = scale;
 }
 
 void History::closeMinute(std::size_t c) {
@@ -215,10 +305,15 @@ void History::advance(std::size_t c, std::int64_t second) {
 }
 
 void History::add(int c, std::int64_t second, float value) {
+    second = own(second);
     if (c < 0 || slot(c) >= tiers_.size() || second <= 0 || second > UINT32_MAX) return;
+    HistoryChannel& ch = channels_[slot(c)];
+    // A reading beyond the channel's steps: steps ten times coarser for it all.
+    while (ch.scale >= 10 && std::fabs(std::round(static_cast<double>(value) * ch.scale)) > kSlotLimit)
+        rescale(slot(c), static_cast<std::uint16_t>(ch.scale / 10));
     advance(slot(c), second);
     ++revision_;
-    const std::int16_t v = stored(value, channels_[slot(c)].scale);
+    const std::int16_t v = stored(value, ch.scale);
     if (v == kEmpty) return;
     Tier& s = tiers_[slot(c)];
     rings(slot(c)).hour[hourSlot(s.second)] = code(v);
@@ -231,6 +326,7 @@ void History::add(int c, std::int64_t second, float value) {
 }
 
 void History::gap(int c, std::int64_t second) {
+    second = own(second);
     if (c < 0 || slot(c) >= tiers_.size() || second <= 0 || second > UINT32_MAX) return;
     advance(slot(c), second);
     ++revision_;
@@ -242,6 +338,7 @@ float History::valueOf(int c, std::int16_t v) const {
 }
 
 std::optional<float> History::readingAt(int c, std::int64_t second) const {
+    second = own(second);
     const Tier& s = tiers_[slot(c)];
     if (s.second == 0 || second > s.second || second <= static_cast<std::int64_t>(s.second) - kHourSlots ||
         second <= 0)
@@ -251,14 +348,15 @@ std::optional<float> History::readingAt(int c, std::int64_t second) const {
     return valueOf(c, v);
 }
 
-std::optional<History::Minute> History::minuteAt(int c, std::int64_t minute) const {
+std::optional<History::Minute> History::minuteAt(int c, std::int64_t wallMinute) const {
+    const std::int64_t minute = wallMinute - shift_ / 60;
     const Tier& s = tiers_[slot(c)];
     if (s.minute == 0 || minute > s.minute || minute <= static_cast<std::int64_t>(s.minute) - kMinuteSlots ||
         minute <= 0)
         return std::nullopt;
     if (minute == s.minute) {
         if (s.count == 0) return std::nullopt;
-        return Minute{minute, valueOf(c, s.min), valueOf(c, s.max),
+        return Minute{wallMinute, valueOf(c, s.min), valueOf(c, s.max),
                       static_cast<float>(static_cast<double>(s.sum) / s.count / channels_[slot(c)].scale)};
     }
     const Rings r = rings(slot(c));
@@ -267,100 +365,46 @@ std::optional<History::Minute> History::minuteAt(int c, std::int64_t minute) con
     const std::int16_t lo = valueOfCode(m.lo()), hi = valueOfCode(m.hi());
     if (lo == kEmpty) return std::nullopt;
     const float mean = static_cast<float>((lo + (hi - lo) * (m.place() / 255.0)) / channels_[slot(c)].scale);
-    return Minute{minute, valueOf(c, lo), valueOf(c, hi), mean};
+    return Minute{wallMinute, valueOf(c, lo), valueOf(c, hi), mean};
 }
 
 void History::forEachReading(int c, const std::function<void(const Reading&)>& visit) const {
     const Tier& s = tiers_[slot(c)];
     if (s.second == 0) return;
     for (std::int64_t t = static_cast<std::int64_t>(s.second) - kHourSlots + 1; t <= s.second; ++t)
-        if (const auto v = readingAt(c, t)) visit({t, *v});
+        if (const auto v = readingAt(c, wall(t))) visit({wall(t), *v});
 }
 
 void History::forEachMinute(int c, const std::function<void(const Minute&)>& visit) const {
     const Tier& s = tiers_[slot(c)];
     if (s.minute == 0) return;
     for (std::int64_t m = static_cast<std::int64_t>(s.minute) - kMinuteSlots + 1; m <= s.minute; ++m)
-        if (const auto v = minuteAt(c, m)) visit(*v);
+        if (const auto v = minuteAt(c, m + shift_ / 60)) visit(*v);
 }
 
 std::int64_t History::lastSecond() const {
     std::int64_t last = 0;
     for (const Tier& s : tiers_) last = std::max<std::int64_t>(last, s.second);
-    return last;
+    return last == 0 ? 0 : wall(last);
 }
 
 std::int64_t History::lastMinute() const {
     std::int64_t last = 0;
     for (const Tier& s : tiers_) last = std::max<std::int64_t>(last, s.minute);
-    return last;
+    return last == 0 ? 0 : last + shift_ / 60;
 }
 
-std::string historyValueText(float value, std::uint16_t scale) {
-    const int decimals = scale >= 100 ? 2 : scale >= 10 ? 1 : 0;
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
-    std::string s = text;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
-    return s;
-}
-
-namespace {
-
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char ch : text) {
-        if (ch == '"') quoted += '"';
-        quoted += ch;
-    }
-    return quoted + '"';
-}
-
-}  // namespace
-
-void writeHistoryCsv(const History& history, const std::function<void(std::string_view)>& out) {
-    out("time,channel,value,unit\n");
-    const int n = history.channelCount();
-    std::string row;
-    // All channels share the clock: walking the seconds walks every ring in
-    // time order at once.
-    if (const std::int64_t last = history.lastSecond(); last > 0) {
-        for (std::int64_t t = std::max<std::int64_t>(1, last - History::kHourSlots + 1); t <= last; ++t) {
-            std::string time;
-            for (int c = 0; c < n; ++c) {
-                const auto v = history.readingAt(c, t);
-                if (!v) continue;
-                if (time.empty()) time = isoLocalTime(std::chrono::system_clock::time_point(std::chrono::seconds(t)));
-                const HistoryChannel& ch = history.channel(c);
-                row = time + ',' + csvField(ch.caption) + ',' + historyValueText(*v, ch.scale) + ',' + ch.unit + '\n';
-                out(row);
-            }
-        }
-    }
-    out("minute,channel,min,max,mean,unit\n");
-    if (const std::int64_t last = history.lastMinute(); last > 0) {
-        for (std::int64_t m = std::max<std::int64_t>(1, last - History::kMinuteSlots + 1); m <= last; ++m) {
-            std::string time;
-            for (int c = 0; c < n; ++c) {
-                const auto v = history.minuteAt(c, m);
-                if (!v) continue;
-                if (time.empty())
-                    time = isoLocalTime(std::chrono::system_clock::time_point(std::chrono::minutes(m)));
-                const HistoryChannel& ch = history.channel(c);
-                // The mean gets one more decimal than a reading: it lies between them.
-                const auto meanScale = static_cast<std::uint16_t>(std::min(ch.scale * 10, 100));
-                row = time + ',' + csvField(ch.caption) + ',' + historyValueText(v->min, ch.scale) + ',' +
-                      historyValueText(v->max, ch.scale) + ',' + historyValueText(v->mean, meanScale) + ',' +
-                      ch.unit + '\n';
-                out(row);
-            }
-        }
-    }
+void HistoryFeed::reading(int channel, std::optional<float> value) {
+    using namespace std::chrono;
+    const WallTime now = clock_.now();
+    const auto offset = duration_cast<milliseconds>(now.time_since_epoch() - clock_.elapsed());
+    // The wall clock moved against elapsed time since the last reading: it was set.
+    if (lastOffset_ && abs(offset - *lastOffset_) >= kStep)
+        history_.clockStepped(duration_cast<seconds>(offset - *lastOffset_).count());
+    lastOffset_ = offset;
+    const auto second = duration_cast<seconds>(now.time_since_epoch()).count();
+    if (value) history_.add(channel, second, *value);
+    else history_.gap(channel, second);
 }
 
 }  // namespace velmon

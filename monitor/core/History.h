@@ -13,8 +13,14 @@
 // readings every 5 s about three (12 KiB), one with 7 days all of it. The
 // channels' rings lie end to end, so 7 days of 39 channels take 2.2 MB
 // (549 pages of 4 KiB), not a page more than they hold.
-// Values are kept as 16-bit integers in the channel's own steps (1 RPM,
-// 0.1 degree, 0.01 V), which every reading Velmon shows fits.
+// Values are kept as 16-bit integers in the channel's own steps, as fine as
+// the readings come: 1 RPM, 0.01 degree, 1 mV. A channel whose readings
+// would not fit (a 230 V input) goes to steps ten times coarser, and only then.
+//
+// The rings run on history's own seconds, which follow the wall clock but
+// never go back: a step of the clock, either way, moves the whole history
+// with it (by whole minutes), so every row stays, in the order it was taken,
+// and the newest reading stays the newest.
 #pragma once
 
 #include <array>
@@ -34,13 +40,21 @@ namespace velmon {
 
 // One channel as history knows it: a name that stays across versions (the
 // file's key), the caption the user knows it by, its unit and how many
-// stored steps make one unit.
+// stored steps make one unit (1, 10, 100 or 1000).
 struct HistoryChannel {
     std::string key;
     std::string caption;
     std::string unit;
     std::uint16_t scale = 1;
+    // A channel the file had that this start of Velmon does not read (a
+    // driver not loaded today): kept for its return, never fed. The Unix
+    // second of the start that first found it missing; 0: present.
+    std::int64_t absentSince = 0;
 };
+
+// Steps per unit as fine as a reading of the kind comes: RPM, degrees
+// Celsius, volts (the library gives millivolts).
+inline constexpr std::uint16_t kFanScale = 1, kTempScale = 100, kVoltScale = 1000;
 
 // The system's twelve channels, in their order.
 std::vector<HistoryChannel> boardHistoryChannels();
@@ -60,6 +74,9 @@ public:
     [[nodiscard]] std::size_t size() const { return size_; }
     // Zeros again, and the pages wholly inside given back.
     void zero(std::size_t offset, std::size_t bytes);
+    // The same bytes in memory of its own; the pages that read as zeros
+    // are not written, so they take no RAM in the copy either.
+    [[nodiscard]] ZeroPages copy() const;
     // The system's page size: a block that starts on one can be given back whole.
     static std::size_t pageSize();
 
@@ -89,8 +106,12 @@ public:
         float min, max, mean;
     };
     enum class Load { Loaded, Foreign, Damaged };
+    // Channels of absent sensors kept at most, beside those read today.
+    static constexpr std::size_t kAbsentLimit = 32;
 
     explicit History(std::vector<HistoryChannel> channels);
+    // A copy, for a writer on another thread; empty pages stay untouched.
+    [[nodiscard]] History copy() const;
 
     // Grows with every change, so a keeper can tell whether there is anything new to write.
     [[nodiscard]] std::uint64_t revision() const { return revision_; }
@@ -100,11 +121,24 @@ public:
     static constexpr std::size_t bytesPerChannel();
 
     // A reading of channel c at the given second; a failed read is a gap.
-    // A clock set back by a minute or more starts the channel afresh: its
-    // tiers cannot be kept in time order otherwise.
+    // A second before the channel's newest (a clock set back that nobody
+    // said, see clockStepped) counts as the newest while it is less than a
+    // minute back; further back it starts the channel afresh, as its tiers
+    // could not stay in time order otherwise.
     void add(int c, std::int64_t second, float value);
     void gap(int c, std::int64_t second);
     void clear();
+
+    // The wall clock was stepped by `by` seconds (negative: set back): the
+    // whole history moves with it, by the whole minutes at or before `by`,
+    // so the readings to come follow the newest without overlap.
+    void clockStepped(std::int64_t by);
+    // Seconds the history was moved by since it began (a multiple of 60).
+    [[nodiscard]] std::int64_t moved() const { return shift_; }
+    // At start: a history whose newest reading lies after `now` (the clock
+    // was set back while Velmon was not running) is moved back to end before
+    // it. The seconds it moved (0 or negative).
+    std::int64_t endBefore(std::int64_t now);
 
     // The hour's readings of one channel, oldest first.
     void forEachReading(int c, const std::function<void(const Reading&)>& visit) const;
@@ -118,12 +152,22 @@ public:
     [[nodiscard]] std::optional<Minute> minuteAt(int c, std::int64_t minute) const;
 
     // The file's bytes; load takes them back, matching channels by key, or
-    // leaves the history as it was and says why not.
+    // leaves the history as it was and says why not. Values kept in other
+    // steps are taken into the channel's own (as fine as they fit). An absent
+    // channel whose newest minute has left the 7 days is not written.
     [[nodiscard]] std::string save() const;
     Load load(platform::ByteSpan bytes);
+    // The channels of a sound file that are not in `present`, as absent
+    // ones: those whose newest minute lies within 7 days of `now`, newest
+    // first, at most kAbsentLimit. Each is absent since `now`, or since the
+    // time the file says for one that was missing before.
+    static std::vector<HistoryChannel> absentChannels(platform::ByteSpan bytes,
+                                                      const std::vector<HistoryChannel>& present,
+                                                      std::int64_t now);
 
 private:
-    // A channel's running figures, beside its rings.
+    // A channel's running figures, beside its rings. Times are history's
+    // own (the wall clock's less shift_).
     struct Tier {
         std::uint32_t second = 0;  // newest second in the hour ring, 0: none
         std::uint32_t minute = 0;  // the open minute, 0: none
@@ -171,36 +215,52 @@ private:
     void closeMinute(std::size_t c);
     void reset(std::size_t c);
     [[nodiscard]] float valueOf(int c, std::int16_t stored) const;
-    Load parse(platform::ByteSpan bytes, bool apply);
+    // The step of channel c made `scale` steps a unit: every value kept is
+    // taken into it, rounded when it is coarser.
+    void rescale(std::size_t c, std::uint16_t scale);
+    // Whether every value kept fits in int16 at `scale`.
+    [[nodiscard]] bool fits(std::size_t c, std::uint16_t scale) const;
+    // The wall time of history's own second (and back).
+    [[nodiscard]] std::int64_t wall(std::int64_t own) const { return own + shift_; }
+    [[nodiscard]] std::int64_t own(std::int64_t wallSecond) const { return wallSecond - shift_; }
+    // Checks a file's bytes whole, and hands each channel's record to each
+    // (when given); moved hears the seconds the file's history was moved by.
+    struct Parsed;
+    static Load parse(platform::ByteSpan bytes, std::int64_t* moved, const std::function<void(const Parsed&)>& each);
+    void take(const Parsed& p, std::size_t c);
 
     std::vector<HistoryChannel> channels_;
+    std::vector<std::uint16_t> ownScale_;  // each channel's finest steps, as made
     std::vector<Tier> tiers_;
     ZeroPages pages_;
     std::uint64_t revision_ = 0;
+    std::int64_t shift_ = 0;  // the wall clock less history's own seconds
 };
 
 constexpr std::size_t History::bytesPerChannel() { return kRingBytes + sizeof(Tier); }
 
 // Feeds history from the polling cycle at the clock's time: a value for
-// each read of a watched channel, nothing for a failed read (a gap).
+// each read of a watched channel, nothing for a failed read (a gap). The
+// wall clock is held against the clock's elapsed time at every reading: a
+// step of the wall clock moves the history with it.
 class HistoryFeed {
 public:
+    // A step smaller than this is the clocks' drift, or a rounding.
+    static constexpr std::chrono::seconds kStep{10};
     HistoryFeed(const Clock& clock, History& history) : clock_(clock), history_(history) {}
-    void reading(int channel, std::optional<float> value) {
-        const auto second =
-            std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch()).count();
-        if (value) history_.add(channel, second, *value);
-        else history_.gap(channel, second);
-    }
+    void reading(int channel, std::optional<float> value);
 
 private:
     const Clock& clock_;
     History& history_;
+    std::optional<std::chrono::milliseconds> lastOffset_;  // the wall clock less elapsed time
 };
 
 // The history as CSV: "time,channel,value,unit" and a row per reading in
-// time order, then "minute,channel,min,max,mean,unit" and a row per minute.
-// Times are local, ISO 8601 with the offset.
+// time order, then "minute,channel,min,max,mean,unit" and a row per minute,
+// and, when a channel of the file was missing at this start,
+// "absent since,channel,kept until" and a row for each. Times are local, ISO
+// 8601 with the offset.
 void writeHistoryCsv(const History& history, const std::function<void(std::string_view)>& out);
 
 // A value in the channel's steps, without trailing zeros: "45", "5.1", "12.05".

@@ -63,36 +63,6 @@ FileRead readSettingsFile(const QString& path) {
     return r;
 }
 
-// Backups are Velmon.ini.bad, then .bad.2, .bad.3, …; none is ever replaced.
-QString backupName(const QString& path, int n) {
-    return n == 1 ? path + QStringLiteral(".bad") : path + QStringLiteral(".bad.") + QString::number(n);
-}
-
-// Where the file now lies, or empty. A copy that an earlier start already
-// made of the same bytes is taken again rather than made twice.
-QString keepAside(const QString& path, const std::string& bytes, bool move) {
-    for (int n = 1; n < 1000; ++n) {
-        const QString name = backupName(path, n);
-        const QFileInfo info(name);
-        if (info.exists() || info.isSymLink()) {
-            if (move || !info.isFile()) continue;
-            // bytes may be the start of a file too large to be read whole.
-            QFile old(name);
-            const QByteArray found(bytes.data(), static_cast<qsizetype>(bytes.size()));
-            if (old.open(QIODevice::ReadOnly) && old.size() == QFileInfo(path).size() &&
-                old.read(found.size()) == found) {
-                return name;
-            }
-            continue;
-        }
-        // rename and copy refuse an existing target, so a race never replaces one.
-        if (move ? QFile::rename(path, name) : QFile::copy(path, name)) return name;
-        if (QFileInfo::exists(name)) continue;
-        return {};
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string IniSettingsBackend::defaultPath() {
@@ -165,7 +135,8 @@ std::string IniSettingsBackend::keepDamagedFile() {
     if (!unreadable_ && text_.skippedCount() == 0 && !text_.truncated()) return {};
     // The user's file as found: copied while it still serves, moved aside
     // when it cannot, so that the next save does not replace it.
-    backup_ = keepAside(q(path_), found_, unreadable_).toStdString();
+    // Backups are Velmon.ini.bad, then .bad.2, .bad.3, …; none is ever replaced.
+    backup_ = setAsideNumbered(path_, found_, unreadable_);
     if (backup_.empty()) {
         say("velmon: the settings file " + path_ + " is damaged and could not be kept aside; it is left as it is");
         return {};
@@ -229,7 +200,7 @@ bool IniSettingsBackend::save() {
     QDir().mkpath(QFileInfo(q(path_)).absolutePath());
     removeStaleTemporaries(path_);
     // A file that holds an action's token or URL is its owner's alone.
-    if (const std::string why = replaceFileWhole(path_, bytes, actions::holdsSecret(text)); !why.empty())
+    if (const std::string why = replaceFileWhole(path_, bytes, {.privateFile = actions::holdsSecret(text)}); !why.empty())
         return fail(why);
 
     text_ = std::move(text);

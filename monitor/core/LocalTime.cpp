@@ -1,5 +1,7 @@
 #include "LocalTime.h"
 
+#include <time.h>
+
 #include <cstdio>
 #include <ctime>
 
@@ -14,6 +16,15 @@ std::tm localParts(WallTime when) {
 }
 
 }  // namespace
+
+Elapsed SystemClock::elapsed() const {
+    timespec t{};
+#if defined(CLOCK_BOOTTIME)
+    if (::clock_gettime(CLOCK_BOOTTIME, &t) != 0)
+#endif
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 
 std::string isoLocalTime(WallTime when) {
     const std::tm p = localParts(when);

@@ -9,15 +9,24 @@ namespace velmon {
 
 using WallTime = std::chrono::system_clock::time_point;
 
+// Time that is never set: it runs on through a step of the wall clock (and
+// through a suspend), so spans measured on it are the spans that passed.
+using Elapsed = std::chrono::nanoseconds;
+
 class Clock {
 public:
     virtual ~Clock() = default;
     [[nodiscard]] virtual WallTime now() const = 0;
+    // Elapsed time since some fixed moment. By default the wall clock's: a
+    // clock that only tells the wall time is one that is never stepped.
+    [[nodiscard]] virtual Elapsed elapsed() const { return now().time_since_epoch(); }
 };
 
 class SystemClock final : public Clock {
 public:
     [[nodiscard]] WallTime now() const override { return std::chrono::system_clock::now(); }
+    // The boot clock: monotonic, and counting a suspend as the time it was.
+    [[nodiscard]] Elapsed elapsed() const override;
 };
 
 // "2026-12-13T09:10:11+01:00": local time, ISO 8601 with the offset.

@@ -229,7 +229,8 @@ void Monitor::readVoltages() {
         readings_.volts[slot(i)] = volts;
         readings_.rounded[slot(i)] = rounded;
         takeSample(voltChannel(i));
-        record(voltChannel(i), rounded);
+        // History keeps the millivolts the library gave, not the shown tenth.
+        record(voltChannel(i), volts);
     }
 }
 

@@ -112,8 +112,9 @@ public:
     [[nodiscard]] const AlarmAcknowledge& acknowledgements() const { return acks_; }
     // Told of each channel the user acknowledged, for the warning log.
     void setOnAcknowledged(std::function<void(SensorChannel)> heard) { onAcknowledged_ = std::move(heard); }
-    // Told of each read of a watched channel: its value, or nothing for a
-    // failed read. A sample held as implausible is no reading yet.
+    // Told of each read of a watched channel: its value as read (a rail's
+    // volts to the millivolt, not rounded as shown), or nothing for a failed
+    // read. A sample held as implausible is no reading yet.
     void setOnReading(std::function<void(SensorChannel, std::optional<float>)> heard) {
         onReading_ = std::move(heard);
     }

@@ -1,6 +1,7 @@
 #include "WarningLog.h"
 
 #include "platform/HomeFolder.h"
+#include "platform/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "AlarmNotice.h"
 #include "ChannelState.h"
@@ -33,15 +33,22 @@ int makeFolders(const std::string& path) {
 // The last bytes of a file, at most limit of them; the first line is
 // dropped when the cut falls inside it.
 std::string tailOf(const std::string& path, std::uintmax_t limit) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return {};
-    const auto take = static_cast<std::streamoff>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(size), limit));
-    in.seekg(size - take);
+    // Only the log itself: no link followed, nothing that could hold the reader.
+    const platform::RegularFile file = platform::openRegularFile(path, O_RDONLY, false);
+    if (!file.ok()) return {};
+    struct stat st {};
+    const off_t size = ::fstat(file.fd, &st) == 0 ? st.st_size : 0;
+    const auto take = static_cast<off_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(std::max<off_t>(size, 0)), limit));
     std::string text(static_cast<std::size_t>(take), '\0');
-    in.read(text.data(), take);
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::pread(file.fd, text.data() + got, text.size() - got, size - take + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(file.fd);
+    text.resize(got);
     if (take < size) {
         const std::size_t nl = text.find('\n');
         text.erase(0, nl == std::string::npos ? text.size() : nl + 1);
@@ -107,6 +114,21 @@ bool WarningLogFile::fail(const std::string& what, int error) {
     return false;
 }
 
+int WarningLogFile::open() {
+    const platform::RegularFile file = platform::openRegularFile(path_, O_WRONLY | O_APPEND | O_CREAT, false);
+    if (file.ok()) return file.fd;
+    if (file.refusal == platform::OpenRefusal::Error) {
+        fail(path_ + " cannot be opened", file.error);
+        return -1;
+    }
+    // A link or a FIFO in the log's place: whatever it leads to is left alone.
+    failed_ = true;
+    if (report_)
+        report_("velmon: the warning log " + path_ + " is refused: " + platform::refusalText(path_, file) +
+                "; warnings are not logged until Velmon starts again");
+    return -1;
+}
+
 void WarningLogFile::append(const std::string& text) {
     if (failed_) return;
     if (path_.empty()) {
@@ -121,23 +143,18 @@ void WarningLogFile::append(const std::string& text) {
         fail("folder " + folder_ + " cannot be made", error);
         return;
     }
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        fail(path_ + " cannot be opened", errno);
-        return;
-    }
+    int fd = open();
+    if (fd < 0) return;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) + line.size() > limit_) {
         ::close(fd);
+        // A link named warnings.log.1 is replaced by the log, never followed.
         if (::rename(path_.c_str(), (path_ + ".1").c_str()) != 0) {
             fail(path_ + " cannot be rolled over", errno);
             return;
         }
-        fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            fail(path_ + " cannot be opened", errno);
-            return;
-        }
+        fd = open();
+        if (fd < 0) return;
     }
     // One write: in append mode it lands whole at the end, or not at all.
     ssize_t written = -1;
@@ -198,15 +215,45 @@ std::string backToNormalText(SensorChannel channel, std::chrono::seconds lasted)
     return std::string(channelName(channel)) + " back to normal after " + spanText(lasted);
 }
 
+std::string lastedText(std::chrono::seconds lasted, std::chrono::seconds off) {
+    if (off.count() <= 0) return spanText(lasted);
+    return spanText(lasted) + " (" + spanText(std::min(off, lasted)) + " of it Off)";
+}
+
 void WarningRecorder::line(const std::string& text) {
     if (write_) write_(isoLocalTime(clock_.now()) + " " + text);
+}
+
+Elapsed WarningRecorder::offSoFar() const {
+    return offTotal_ + (offSince_ ? clock_.elapsed() - *offSince_ : Elapsed{});
+}
+
+void WarningRecorder::watching(bool on) {
+    if (on == !offSince_) return;
+    if (on) {
+        offTotal_ += clock_.elapsed() - *offSince_;
+        offSince_.reset();
+    } else {
+        offSince_ = clock_.elapsed();
+    }
+}
+
+WarningRecorder::Open WarningRecorder::begin(double worst, std::string worstText) const {
+    return {true, clock_.elapsed(), offSoFar(), worst, std::move(worstText)};
+}
+
+WarningRecorder::Span WarningRecorder::spanOf(const Open& open) const {
+    using std::chrono::duration_cast;
+    using std::chrono::seconds;
+    // Spans come from the clock that is never set: a step of the wall clock
+    // during a warning changes the times of its lines, not how long it lasted.
+    return {duration_cast<seconds>(clock_.elapsed() - open.since), duration_cast<seconds>(offSoFar() - open.offBefore)};
 }
 
 std::vector<std::string> WarningRecorder::update(const AlarmState& alarms, const ChannelReadings& readings,
                                                  const WarningThresholds& thresholds,
                                                  const std::array<bool, kChannelCount>& noReading) {
     std::vector<std::string> ended;
-    const WallTime now = clock_.now();
     for (int c = 0; c < kChannelCount; ++c) {
         const auto channel = static_cast<SensorChannel>(c);
         Open& open = open_[slot(c)];
@@ -214,7 +261,7 @@ std::vector<std::string> WarningRecorder::update(const AlarmState& alarms, const
         if (alarms.flags[slot(c)]) {
             const double past = pastThreshold(channel, readings, thresholds);
             if (!open.active) {
-                open = {true, now, past, logReadingText(channel, readings)};
+                open = begin(past, logReadingText(channel, readings));
                 line("warning " + what + open.worstText + ", " + logThresholdText(channel, thresholds));
             } else if (past > open.worst) {
                 open.worst = past;
@@ -224,11 +271,12 @@ std::vector<std::string> WarningRecorder::update(const AlarmState& alarms, const
         }
         if (!open.active) continue;
         open.active = false;
-        const auto lasted = std::chrono::duration_cast<std::chrono::seconds>(now - open.since);
+        const Span span = spanOf(open);
         const bool lost = noReading[slot(c)];
         line(std::string(lost ? "ended " : "normal ") + what + (lost ? std::string("no reading") : logReadingText(channel, readings)) +
-             ", " + logThresholdText(channel, thresholds) + ", peak " + open.worstText + ", lasted " + spanText(lasted));
-        if (!lost) ended.push_back(backToNormalText(channel, lasted));
+             ", " + logThresholdText(channel, thresholds) + ", peak " + open.worstText + ", lasted " +
+             lastedText(span.lasted, span.off));
+        if (!lost) ended.push_back(std::string(channelName(channel)) + " back to normal after " + lastedText(span.lasted, span.off));
     }
     return ended;
 }
@@ -250,7 +298,6 @@ std::string logExtraName(const ExtraChannel& channel) {
 
 std::vector<std::string> WarningRecorder::updateExtras(const ExtraChannels& extras) {
     std::vector<std::string> ended;
-    const WallTime now = clock_.now();
     for (int i = 0; i < extras.size(); ++i) {
         const ExtraChannel& c = extras.at(i);
         if (!c.state.alarm) continue;
@@ -258,7 +305,7 @@ std::vector<std::string> WarningRecorder::updateExtras(const ExtraChannels& extr
         OpenExtra& o = it->second;
         const double past = pastThreshold(c);
         if (fresh) {
-            o = {{true, now, past, extraValueText(c)}, logExtraName(c) + ": ", logExtraThreshold(c)};
+            o = {begin(past, extraValueText(c)), logExtraName(c) + ": ", logExtraThreshold(c)};
             line("warning " + o.what + o.open.worstText + ", " + o.threshold);
         } else if (c.state.reading && past > o.open.worst) {
             o.open.worst = past;
@@ -272,13 +319,13 @@ std::vector<std::string> WarningRecorder::updateExtras(const ExtraChannels& extr
             continue;
         }
         const OpenExtra& o = it->second;
-        const auto lasted = std::chrono::duration_cast<std::chrono::seconds>(now - o.open.since);
+        const Span span = spanOf(o.open);
         const bool lost = i < 0 || !extras.at(i).state.reading;
         const std::string reading = lost ? std::string("no reading") : extraValueText(extras.at(i));
         const std::string threshold = i < 0 ? o.threshold : logExtraThreshold(extras.at(i));
         line(std::string(lost ? "ended " : "normal ") + o.what + reading + ", " + threshold + ", peak " +
-             o.open.worstText + ", lasted " + spanText(lasted));
-        if (!lost) ended.push_back(extras.at(i).name() + " back to normal after " + spanText(lasted));
+             o.open.worstText + ", lasted " + lastedText(span.lasted, span.off));
+        if (!lost) ended.push_back(extras.at(i).name() + " back to normal after " + lastedText(span.lasted, span.off));
         it = openExtras_.erase(it);
     }
     return ended;

@@ -3,7 +3,9 @@
 // Lines are appended whole, each with one write in append mode, so a crash
 // leaves no half line; at about 1 MB the file becomes warnings.log.1 (the one
 // old file kept). A folder that cannot be written is said once, and the log
-// then stays silent for the run: no retries at every warning.
+// then stays silent for the run: no retries at every warning. The log is
+// Velmon's own file: a symbolic link, a FIFO or a device in its place is
+// refused, never written through.
 #pragma once
 
 #include <array>
@@ -48,6 +50,8 @@ public:
 
 private:
     bool fail(const std::string& what, int error);
+    // The log opened for appending; -1 (said) when it cannot be or is refused.
+    int open();
 
     std::string folder_;
     std::string path_;
@@ -71,6 +75,9 @@ public:
                                     const WarningThresholds& thresholds,
                                     const std::array<bool, kChannelCount>& noReading = {});
     void acknowledged(SensorChannel channel, const ChannelReadings& readings, const WarningThresholds& thresholds);
+    // Velmon is switched On or Off (plain or for 1 hour): a warning's span
+    // that holds time Off says how much, as nothing was watched then.
+    void watching(bool on);
     // The sensors beyond the twelve, as update() does the twelve: each named
     // as the user knows it, with its ID. A warning whose sensor has no
     // reading now, or is gone from the list, ends without being normal.
@@ -82,11 +89,22 @@ public:
 private:
     struct Open {
         bool active = false;
-        WallTime since{};
+        Elapsed since{};  // on the clock that is never set
+        Elapsed offBefore{};  // time Off before it began
         double worst = 0;      // how far past its threshold the reading went
         std::string worstText;  // that reading, as shown
     };
     void line(const std::string& text);
+    [[nodiscard]] Open begin(double worst, std::string worstText) const;
+    // How long an open warning lasted and how much of it was Off.
+    struct Span {
+        std::chrono::seconds lasted, off;
+    };
+    [[nodiscard]] Span spanOf(const Open& open) const;
+    [[nodiscard]] Elapsed offSoFar() const;
+
+    Elapsed offTotal_{};              // time Off before the present stretch
+    std::optional<Elapsed> offSince_;  // Off now, since then
 
     const Clock& clock_;
     Write write_;
@@ -112,5 +130,8 @@ std::string logThresholdText(SensorChannel channel, const WarningThresholds& thr
 std::string logExtraName(const ExtraChannel& channel);
 // "CPU Fan back to normal after 2 min 10 s".
 std::string backToNormalText(SensorChannel channel, std::chrono::seconds lasted);
+// "2 min 10 s", "12 min 5 s (8 min 0 s of it Off)": a warning's span, and
+// the time Off within it when there was any.
+std::string lastedText(std::chrono::seconds lasted, std::chrono::seconds off);
 
 }  // namespace velmon

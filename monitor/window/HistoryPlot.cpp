@@ -312,7 +312,7 @@ QString historyPointText(const History& history, int c, HistoryRange range, std:
     if (!byMinute(range)) return QStringLiteral("%1  %2 %3").arg(QString::fromLatin1(clock), text(nearest->mean, ch.scale), unit);
     return QStringLiteral("%1  %2 to %3 %4, mean %5")
         .arg(QString::fromLatin1(clock), text(nearest->lo, ch.scale), text(nearest->hi, ch.scale), unit,
-             text(nearest->mean, static_cast<std::uint16_t>(std::min(ch.scale * 10, 100))));
+             text(nearest->mean, static_cast<std::uint16_t>(std::min(ch.scale * 10, 1000))));
 }
 
 namespace {

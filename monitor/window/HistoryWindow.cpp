@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +64,8 @@ HistoryWindow::HistoryWindow(const History& history, std::function<std::vector<f
     auto* top = new QHBoxLayout;
     channels_ = new QComboBox(this);
     for (int c = 0; c < history_.channelCount(); ++c)
-        channels_->addItem(QString::fromStdString(history_.channel(c).caption));
+        channels_->addItem(QString::fromStdString(history_.channel(c).caption) +
+                           (history_.channel(c).absentSince != 0 ? QStringLiteral(" (absent)") : QString()));
     // After the channels, so a channel's place in the list stays its number:
     // each unit that more than one channel has, all on one plot.
     std::vector<std::string> units;
@@ -211,8 +213,12 @@ void HistoryWindow::saveAs() {
                                                       QStringLiteral("velmon-history.csv"),
                                                       QStringLiteral("CSV files (*.csv)"));
     if (file.isEmpty()) return;
-    if (const std::string why = exportHistoryCsv(history_, file.toStdString()); !why.empty())
-        QMessageBox::warning(this, QStringLiteral("History"), QString::fromStdString(why));
+    QPointer<HistoryWindow> self(this);
+    const auto said = [self](const std::string& why) {
+        if (!why.empty() && self) QMessageBox::warning(self, QStringLiteral("History"), QString::fromStdString(why));
+    };
+    if (exporter_) exporter_(file.toStdString(), said);
+    else said(exportHistoryCsv(history_, file.toStdString()));
 }
 
 void HistoryWindow::showEvent(QShowEvent* event) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "History.h"
@@ -43,6 +44,10 @@ public:
     [[nodiscard]] const HistoryPlotCache& plot() const { return plot_; }
     // When this Velmon started (Unix seconds), for the lowest and highest since.
     void setStartedAt(std::int64_t second) { startedAt_ = second; }
+    // Writes the CSV "Save as CSV…" names, off the watch's thread; done hears
+    // how it went (empty: written). Without one the window writes it itself.
+    using Exporter = std::function<void(const std::string& path, std::function<void(const std::string&)> done)>;
+    void setExporter(Exporter exporter) { exporter_ = std::move(exporter); }
     [[nodiscard]] HistoryRange range() const { return range_; }
     void setRange(HistoryRange range);
     // Whether the window's clock runs (only while it is shown).
@@ -72,6 +77,7 @@ private:
     std::vector<std::vector<int>> groups_;  // the choices past the channels
     std::int64_t startedAt_ = 0;
     HistoryPlotCache plot_;
+    Exporter exporter_;
 };
 
 }  // namespace velmon::window

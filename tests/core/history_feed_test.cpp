@@ -28,6 +28,7 @@ TEST(HistoryFeed, EachReadOfAWatchedChannelInItsGroupsTurn) {
     r.monitor.load();
     r.heard.clear();
     r.monitor.intervals() = {1, 2, 5};
+    r.sensor[SensorChannel::In2] = 3312;  // a +3.3 V rail the panel shows as 3.3
     r.tick(5);
     std::map<SensorChannel, int> reads;
     for (const auto& [c, v] : r.heard) {
@@ -38,7 +39,8 @@ TEST(HistoryFeed, EachReadOfAWatchedChannelInItsGroupsTurn) {
     EXPECT_EQ(reads.count(SensorChannel::PowerFan), 0U) << "a fan the board does not have was recorded";
     EXPECT_EQ(reads[SensorChannel::CpuTemp], 2);
     EXPECT_EQ(reads[SensorChannel::In3], 1);
-    // Values as shown: whole RPM and degrees, volts rounded to 0.1.
+    // Values as read: whole RPM and degrees, volts to the millivolt, not
+    // rounded to the tenth the panel shows.
     const auto valueOf = [&](SensorChannel c) {
         for (const auto& [ch, v] : r.heard)
             if (ch == c) return *v;
@@ -47,6 +49,7 @@ TEST(HistoryFeed, EachReadOfAWatchedChannelInItsGroupsTurn) {
     EXPECT_EQ(valueOf(SensorChannel::CpuFan), 4000);
     EXPECT_EQ(valueOf(SensorChannel::CpuTemp), 45);
     EXPECT_FLOAT_EQ(valueOf(SensorChannel::In3), 5.0F);
+    EXPECT_FLOAT_EQ(valueOf(SensorChannel::In2), 3.312F);
 }
 
 TEST(HistoryFeed, AFailedReadIsAGap) {

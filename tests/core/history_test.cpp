@@ -238,7 +238,7 @@ TEST(HistoryFileFormat, BadBytesLeaveHistoryAsItWas) {
     std::string flipped = good;
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
     std::string version = good;
-    version[8] = 2;
+    version[8] = 3;  // one no Velmon wrote yet
     std::string longer = good;
     longer.insert(longer.size() - 4, "x");
     const std::vector<Case> cases{

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -208,6 +209,49 @@ TEST_F(LogTest, ReadOnlyLogFileIsSaidOnce) {
     file.append("a");
     file.append("b");
     EXPECT_EQ(reports.size(), 1U);
+}
+
+// The log is Velmon's own file: whatever stands in its place, a link or a
+// FIFO, is refused at once and said once; what it leads to is left alone.
+TEST_F(LogTest, NothingButTheLogItselfIsWrittenOrRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& log)> plant;
+        const char* said;
+    };
+    const fs::path elsewhere = tmp.root / "elsewhere";
+    const std::vector<Case> cases{
+        {"a link to a file",
+         [&](const fs::path& log) {
+             std::ofstream(elsewhere) << "someone's file\n";
+             fs::create_symlink(elsewhere, log);
+         },
+         "is refused: it is a symbolic link, which Velmon does not follow"},
+        {"a link to nowhere", [&](const fs::path& log) { fs::create_symlink(tmp.root / "nowhere", log); },
+         "is refused: it is a symbolic link, which Velmon does not follow"},
+        {"a FIFO nobody reads", [](const fs::path& log) { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); },
+         "is refused: it is not a plain file (a FIFO)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const fs::path folder = tmp.root / "Velmon";
+        fs::create_directories(folder);
+        k.plant(folder / "warnings.log");
+        reports.clear();
+        WarningLogFile file(folder.string(), [&](const std::string& m) { reports.push_back(m); });
+        file.append("warning CPU Fan: 0 RPM");
+        file.append("normal CPU Fan: 3100 RPM");
+        ASSERT_EQ(reports.size(), 1U);
+        EXPECT_NE(reports[0].find(k.said), std::string::npos) << reports[0];
+        EXPECT_TRUE(file.failed());
+        EXPECT_TRUE(file.recent(5).empty()) << "read through it";
+        EXPECT_FALSE(fs::exists(tmp.root / "nowhere"));
+        if (fs::exists(elsewhere)) {
+            EXPECT_EQ(fileText(elsewhere), "someone's file\n");
+        }
+        fs::remove_all(folder);
+        fs::remove(elsewhere);
+    }
 }
 
 TEST(WarningLogFolder, FromTheEnvironment) {

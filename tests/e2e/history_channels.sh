@@ -67,7 +67,7 @@ done
 for c in "Power Fan" "VCORE" "2.5Vb" "+5V" "+12V" "-12V" "-5V" "AUXTIN2" "AUXTIN1"; do
     has "$c" && e2e_fail "history of $c, which is not measured or not watched"
 done
-grep -qE ",NVMe drive 2,3[67](\.[0-9])?,°C$" "$E2E_TMP/out.csv" || e2e_fail "the drive ticked by hand has no reading in history: $(grep -F "NVMe drive 2" "$E2E_TMP/out.csv" | head -3)"
+grep -qE ",NVMe drive 2,36\.85,°C$" "$E2E_TMP/out.csv" || e2e_fail "the drive ticked by hand has no reading in history: $(grep -F "NVMe drive 2" "$E2E_TMP/out.csv" | head -3)"
 echo "ok: history keeps $(wc -l <<<"$channels") channels, none the machine lacks: $(tr '\n' ';' <<<"$channels")"
 
 # The drive ticked by hand warns past the user's 70 C, not the drive's 65261.85 C.

@@ -75,7 +75,7 @@ TEST(HistoryPlot, ThePointerReadsTimeAndValue) {
     for (const Case& c : {Case{HistoryRange::TenMinutes, 1.0, "08:10:14  45 °C"},
                           Case{HistoryRange::TenMinutes, 1.0 - 7.0 / 600, "08:10:07  61 °C"},
                           Case{HistoryRange::TenMinutes, 0.0, "08:10:00  45 °C"},
-                          Case{HistoryRange::Day, 1.0, "2026-12-13 08:10  45 to 61 °C, mean 50.33"}}) {
+                          Case{HistoryRange::Day, 1.0, "2026-12-13 08:10  45 to 61 °C, mean 50.333"}}) {
         EXPECT_EQ(window::historyPointText(h, kCpuTemp, c.range, kT0 + 14, c.fraction).toStdString(), c.text);
     }
     EXPECT_TRUE(window::historyPointText(h, 0, HistoryRange::Hour, kT0 + 14, 0.5).isEmpty());
