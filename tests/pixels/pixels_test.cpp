@@ -19,10 +19,11 @@
 namespace velmon::pixels {
 namespace {
 
-// The machine's own thresholds of the desktop, as its chips give them and the
-// user keeps them; the 1997 defaults would have it warn at idle.
+// The machine's own thresholds of the desktop, as the user keeps them; the
+// 1997 defaults would have it warn at idle. The temperatures are the tops of the
+// gauges this board's scales have (a higher one would be taken there, and said).
 const std::map<std::string, std::string> kTodaysThresholds = {
-    {"CPUFan", "300"}, {"ChassisFan", "300"}, {"CPUTemp", "97"}, {"MBTemp", "75"}};
+    {"CPUFan", "300"}, {"ChassisFan", "300"}, {"CPUTemp", "90"}, {"MBTemp", "60"}};
 
 struct Case {
     Board normal, warning;
