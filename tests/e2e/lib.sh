@@ -182,7 +182,8 @@ e2e_start_tray_host() {
     trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
         >"$E2E_TMP/trayer.log" 2>&1 &
     E2E_PIDS+=($!)
-    e2e_wait 20 xdotool search --onlyvisible --class trayer ||
+    # Bounded generously: on two loaded cores trayer maps its panel late.
+    e2e_wait 45 xdotool search --onlyvisible --class trayer ||
         e2e_fail "trayer did not start: $(cat "$E2E_TMP/trayer.log")"
     # trayer takes the tray selection after its panel shows and announces it on
     # no window a script can read; a client started before that finds no tray.
