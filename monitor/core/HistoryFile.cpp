@@ -285,9 +285,15 @@ std::vector<HistoryChannel> History::absentChannels(platform::ByteSpan bytes,
         if (newest > now / 60 - kMinuteSlots) found.push_back({std::move(h), newest});
     });
     if (result != Load::Loaded) return {};
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.newest > b.newest; });
+    // Newest first, the file's order among equals. Not std::stable_sort: GCC 12's
+    // temporary buffer trips AddressSanitizer's alloc-dealloc check.
+    std::vector<std::size_t> order(found.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&found](std::size_t a, std::size_t b) {
+        return found[a].newest != found[b].newest ? found[a].newest > found[b].newest : a < b;
+    });
     std::vector<HistoryChannel> out;
-    for (std::size_t i = 0; i < found.size() && i < kAbsentLimit; ++i) out.push_back(std::move(found[i].channel));
+    for (std::size_t i = 0; i < order.size() && i < kAbsentLimit; ++i) out.push_back(std::move(found[order[i]].channel));
     return out;
 }
 
