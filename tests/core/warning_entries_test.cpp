@@ -42,7 +42,9 @@ TEST(WarningEntries, IsoTimesWithTheirOffsets) {
     for (const Case& c : cases) {
         const auto t = parseIsoTime(c.text);
         ASSERT_EQ(t.has_value(), c.utc.has_value()) << c.text;
-        if (t) EXPECT_EQ(std::chrono::duration_cast<seconds>(t->time_since_epoch()).count(), *c.utc) << c.text;
+        if (t) {
+            EXPECT_EQ(std::chrono::duration_cast<seconds>(t->time_since_epoch()).count(), *c.utc) << c.text;
+        }
     }
 }
 
