@@ -40,6 +40,8 @@ public:
     // place while History stands, as for every dialog: StandingDialogs).
     void showHistory(SensorChannel channel) override;
     void setHistoryOpener(window::HistoryOpener opener) { historyOpener_ = std::move(opener); }
+    void showExtraHistory(const std::string& id) override;
+    void setExtraHistoryOpener(window::ExtraHistoryOpener opener) { extraHistoryOpener_ = std::move(opener); }
     // The Sensors dialog, over the Settings dialog that opens it.
     void showSensors(QWidget* parent);
     // The Actions dialog, over the Settings dialog, on the settings file
@@ -60,6 +62,7 @@ private:
     std::string warningPlace_;
     std::unique_ptr<WarningsDialog> warnings_;
     window::HistoryOpener historyOpener_;
+    window::ExtraHistoryOpener extraHistoryOpener_;
     IniSettingsBackend* actionsSettings_ = nullptr;
 };
 
