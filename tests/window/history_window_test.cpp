@@ -72,9 +72,12 @@ TEST(HistoryPlot, ThePointerReadsTimeAndValue) {
         const char* text;
     };
     // The 10 minutes end at kT0 + 14 (08:10:14); their readings fill the last 15 s.
-    for (const Case& c : {Case{HistoryRange::TenMinutes, 1.0, "08:10:14  45 °C"},
-                          Case{HistoryRange::TenMinutes, 1.0 - 7.0 / 600, "08:10:07  61 °C"},
-                          Case{HistoryRange::TenMinutes, 0.0, "08:10:00  45 °C"},
+    for (const Case& c : {Case{HistoryRange::TenMinutes, 1.0, "08:10:14  45 °C; its minute 45 to 61 °C"},
+                          Case{HistoryRange::TenMinutes, 1.0 - 7.0 / 600, "08:10:07  61 °C; its minute 45 to 61 °C"},
+                          Case{HistoryRange::TenMinutes, 1.0 - 14.0 / 600, "08:10:00  45 °C; its minute 45 to 61 °C"},
+                          // Before the first reading: a gap, not the reading nearest to it.
+                          Case{HistoryRange::TenMinutes, 0.0, "08:00:14  no readings"},
+                          Case{HistoryRange::TenMinutes, 1.0 - 40.0 / 600, "08:09:34  no readings"},
                           Case{HistoryRange::Day, 1.0, "2026-12-13 08:10  45 to 61 °C, mean 50.333"}}) {
         EXPECT_EQ(window::historyPointText(h, kCpuTemp, c.range, kT0 + 14, c.fraction).toStdString(), c.text);
     }
