@@ -164,17 +164,17 @@ void WarningsDialog::copy() {
 }
 
 // The whole line readable at once, at any scale: as wide as its columns,
-// within the screen.
+// within the screen; never narrower than the user made it.
 void WarningsDialog::fitWidth() {
-    if (fitted_) return;
-    fitted_ = true;
     int width = table_->frameWidth() * 2 + table_->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < Columns; ++c) width += table_->columnWidth(c);
     const int rowsHigh = table_->rowHeight(0) > 0 ? table_->rowHeight(0) * 14 : fontMetrics().height() * 16;
     QSize want(width + layout()->contentsMargins().left() + layout()->contentsMargins().right(),
                rowsHigh + table_->horizontalHeader()->height() + fontMetrics().height() * 5);
     if (const QScreen* s = screen()) want = want.boundedTo(s->availableGeometry().size() * 9 / 10);
-    resize(want.expandedTo(QSize(fontMetrics().averageCharWidth() * 60, fontMetrics().height() * 12)));
+    want = want.expandedTo(QSize(fontMetrics().averageCharWidth() * 60, fontMetrics().height() * 12));
+    resize(fitted_ ? size().expandedTo(QSize(want.width(), 0)) : want);
+    fitted_ = true;
 }
 
 void WarningsDialog::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #include "HistoryPlot.h"
 
 #include <QFont>
+#include <QBrush>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -183,16 +184,19 @@ Plot plotOf(const History& history, const std::vector<int>& channels, HistoryRan
 // the next, before the first and after the last. Each column's shade
 // depends on the readings up to its own time only, so a scrolled plot
 // matches one painted whole.
-void shadeGaps(QPainter& p, const Frame& f, const Plot& plot, HistoryRange range, std::int64_t end, QRect clip) {
+void shadeGaps(QPainter& p, const Frame& f, const Plot& plot, HistoryRange range, std::int64_t end,
+               std::int64_t phase, QRect clip) {
     std::vector<std::int64_t> times;
     for (const Series& s : plot.series)
         for (const Point& pt : s.points) times.push_back(pt.at);
     std::sort(times.begin(), times.end());
-    const QColor shade = QColor::fromRgb(kGapShade);
+    // Hatched, the hatch keeping its place in time as the dashes do.
+    const QBrush hatch(QColor::fromRgb(kGapShade), Qt::BDiagPattern);
+    p.setBrushOrigin(static_cast<int>(-(phase % 8)), 0);
     const auto fill = [&](std::int64_t from, std::int64_t to) {
         if (to <= from) return;
         const int left = f.x(from), right = f.x(to);
-        if (touches(clip, left, right)) p.fillRect(left, 0, std::max(1, right - left), f.height() + 1, shade);
+        if (touches(clip, left, right)) p.fillRect(left, 0, std::max(1, right - left), f.height() + 1, hatch);
     };
     std::int64_t from = end - rangeSeconds(range);
     for (const std::int64_t t : times) {
@@ -219,7 +223,8 @@ void paintPlot(QImage& image, const Frame& f, const Plot& plot, HistoryRange ran
     QPainter p(&image);
     p.setClipRect(clip);
     p.fillRect(clip, QColor::fromRgb(kPlotBackground));
-    shadeGaps(p, f, plot, range, end, clip);
+    const std::int64_t phase = end * f.width() / rangeSeconds(range);
+    shadeGaps(p, f, plot, range, end, phase, clip);
     drawGrid(p, f, range, end, clip);
     if (plot.warns && plot.series.size() == 1) shadeWarnings(p, f, plot.series.front().points, range, plot.warns, clip);
     drawBorder(p, f);
@@ -229,7 +234,6 @@ void paintPlot(QImage& image, const Frame& f, const Plot& plot, HistoryRange ran
             if (touches(clip, f.x(pt.at), f.x(pt.at))) p.drawLine(f.x(pt.at), f.y(pt.hi), f.x(pt.at), f.y(pt.lo));
     }
     for (const Series& s : plot.series) drawTrace(p, f, s, range, clip);
-    const std::int64_t phase = end * f.width() / rangeSeconds(range);
     for (std::size_t i = 0; i < plot.thresholds.size(); ++i)
         drawThreshold(p, f, plot.thresholds[i], plot.thresholdColours[i], phase, clip);
 }

@@ -31,7 +31,7 @@ inline constexpr QRgb kThresholdColour = 0xffd02020;
 inline constexpr QRgb kPlotBackground = 0xffffffff;
 inline constexpr QRgb kWarningShade = 0xfff8d0d0;
 // Where no readings were (Velmon not running, not watching, asleep).
-inline constexpr QRgb kGapShade = 0xffececec;
+inline constexpr QRgb kGapShade = 0xffd4d4d4;
 inline constexpr QRgb kGridColour = 0xffe4e8ee;
 // The channels of a plot of one kind, in turn; none is the threshold's red.
 inline constexpr std::array<QRgb, 8> kSeriesColours{0xff1f6fd0, 0xffe07b00, 0xff2a9d3a, 0xff8e44ad,
