@@ -166,7 +166,9 @@ void WarningsDialog::copy() {
 // The whole line readable at once, at any scale: as wide as its columns,
 // within the screen; never narrower than the user made it.
 void WarningsDialog::fitWidth() {
-    int width = table_->frameWidth() * 2 + table_->verticalScrollBar()->sizeHint().width();
+    // A little beyond the columns: no scroll bar for a pixel's rounding.
+    int width = table_->frameWidth() * 2 + table_->verticalScrollBar()->sizeHint().width() +
+                fontMetrics().averageCharWidth() * 3;
     for (int c = 0; c < Columns; ++c) width += table_->columnWidth(c);
     const int rowsHigh = table_->rowHeight(0) > 0 ? table_->rowHeight(0) * 14 : fontMetrics().height() * 16;
     QSize want(width + layout()->contentsMargins().left() + layout()->contentsMargins().right(),

@@ -1,7 +1,8 @@
 #include "HistoryPlot.h"
+#include "HistoryPoints.h"
 
-#include <QFont>
 #include <QBrush>
+#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -12,37 +13,6 @@
 
 namespace velmon::window {
 namespace {
-
-// A pause longer than this between two readings (or minutes) breaks the trace.
-constexpr std::int64_t kReadingBreak = 15;
-constexpr std::int64_t kMinuteBreak = 1;
-
-struct Point {
-    std::int64_t at;  // seconds
-    float lo, hi, mean;
-};
-
-bool byMinute(HistoryRange range) { return range == HistoryRange::Day || range == HistoryRange::Week; }
-
-// How long after a reading (a minute's start) the plot says there were none:
-// past the trace's break, and past the minute still open.
-std::int64_t gapAfter(HistoryRange range) { return byMinute(range) ? 2 * 60 : kReadingBreak; }
-
-std::vector<Point> pointsOf(const History& history, int c, HistoryRange range, std::int64_t now) {
-    std::vector<Point> points;
-    const std::int64_t start = now - rangeSeconds(range);
-    if (c < 0 || c >= history.channelCount()) return points;
-    if (byMinute(range)) {
-        history.forEachMinute(c, [&](const History::Minute& m) {
-            if (m.minute * 60 > start && m.minute * 60 <= now) points.push_back({m.minute * 60, m.min, m.max, m.mean});
-        });
-    } else {
-        history.forEachReading(c, [&](const History::Reading& r) {
-            if (r.second > start && r.second <= now) points.push_back({r.second, r.value, r.value, r.value});
-        });
-    }
-    return points;
-}
 
 struct Series {
     std::vector<Point> points;
@@ -249,6 +219,22 @@ QImage paintWhole(const Plot& plot, HistoryRange range, std::int64_t end, QSize 
 
 }  // namespace
 
+std::vector<Point> pointsOf(const History& history, int c, HistoryRange range, std::int64_t now) {
+    std::vector<Point> points;
+    const std::int64_t start = now - rangeSeconds(range);
+    if (c < 0 || c >= history.channelCount()) return points;
+    if (byMinute(range)) {
+        history.forEachMinute(c, [&](const History::Minute& m) {
+            if (m.minute * 60 > start && m.minute * 60 <= now) points.push_back({m.minute * 60, m.min, m.max, m.mean});
+        });
+    } else {
+        history.forEachReading(c, [&](const History::Reading& r) {
+            if (r.second > start && r.second <= now) points.push_back({r.second, r.value, r.value, r.value});
+        });
+    }
+    return points;
+}
+
 std::int64_t rangeSeconds(HistoryRange range) {
     switch (range) {
     case HistoryRange::TenMinutes: return 600;
@@ -352,72 +338,6 @@ const QImage& HistoryPlotCache::update(const History& history, const View& view,
     end_ = end;
     whole_ = false;
     return image_;
-}
-
-QString historyPointText(const History& history, int c, HistoryRange range, std::int64_t now, double fraction) {
-    const std::vector<Point> points = pointsOf(history, c, range, now);
-    if (points.empty()) return {};
-    const std::int64_t span = rangeSeconds(range);
-    const auto at = now - span + static_cast<std::int64_t>(std::llround(std::clamp(fraction, 0.0, 1.0) * span));
-    const Point* nearest = &points.front();
-    for (const Point& p : points)
-        if (std::llabs(p.at - at) < std::llabs(nearest->at - at)) nearest = &p;
-    const auto clock = [&](std::int64_t when) {
-        const std::time_t t = when;
-        std::tm parts{};
-        ::localtime_r(&t, &parts);
-        char text[32];
-        std::strftime(text, sizeof text, byMinute(range) ? "%Y-%m-%d %H:%M" : "%H:%M:%S", &parts);
-        return QString::fromLatin1(text);
-    };
-    // Over a gap the pointer says so, rather than name a reading far off.
-    if (std::llabs(nearest->at - at) > gapAfter(range) + HistoryPlotCache::columnSeconds(range))
-        return QStringLiteral("%1  no readings").arg(clock(at));
-    const HistoryChannel& ch = history.channel(c);
-    const auto text = [&](float v, std::uint16_t scale) { return QString::fromStdString(historyValueText(v, scale)); };
-    const QString unit = QString::fromStdString(ch.unit);
-    if (byMinute(range))
-        return QStringLiteral("%1  %2 to %3 %4, mean %5")
-            .arg(clock(nearest->at), text(nearest->lo, ch.scale), text(nearest->hi, ch.scale), unit,
-                 text(nearest->mean, static_cast<std::uint16_t>(std::min(ch.scale * 10, 1000))));
-    QString said = QStringLiteral("%1  %2 %3").arg(clock(nearest->at), text(nearest->mean, ch.scale), unit);
-    // The reading's minute, lowest and highest, once it holds more than one value.
-    history.forEachMinute(c, [&](const History::Minute& m) {
-        if (m.minute == nearest->at / 60 && m.min < m.max)
-            said += QStringLiteral("; its minute %1 to %2 %3").arg(text(m.min, ch.scale), text(m.max, ch.scale), unit);
-    });
-    return said;
-}
-
-namespace {
-
-void widen(std::optional<HistoryExtremes>& e, int c, float lo, float hi) {
-    if (!e) e = HistoryExtremes{lo, hi, c, c};
-    if (lo < e->lo) e->lo = lo, e->loChannel = c;
-    if (hi > e->hi) e->hi = hi, e->hiChannel = c;
-}
-
-}  // namespace
-
-std::optional<HistoryExtremes> extremesInRange(const History& history, const std::vector<int>& channels,
-                                               HistoryRange range, std::int64_t now) {
-    std::optional<HistoryExtremes> e;
-    for (const int c : channels)
-        for (const Point& p : pointsOf(history, c, range, now)) widen(e, c, p.lo, p.hi);
-    return e;
-}
-
-std::optional<HistoryExtremes> extremesSince(const History& history, const std::vector<int>& channels,
-                                             std::int64_t since) {
-    std::optional<HistoryExtremes> e;
-    const std::int64_t first = since / 60;
-    for (const int c : channels) {
-        if (c < 0 || c >= history.channelCount()) continue;
-        history.forEachMinute(c, [&](const History::Minute& m) {
-            if (m.minute >= first) widen(e, c, m.min, m.max);
-        });
-    }
-    return e;
 }
 
 }  // namespace velmon::window
