@@ -141,23 +141,23 @@ WarningEntry parseWarningLine(std::string_view line) {
     read.when = when;
     bool ok = false;
     if (take(rest, "warning ")) {
-        read.event = WarningEvent::Began;
+        read.event = EntryEvent::Began;
         ok = readChannelPart(rest, read);
     } else if (take(rest, "normal ")) {
-        read.event = WarningEvent::Normal;
+        read.event = EntryEvent::Normal;
         ok = readChannelPart(rest, read);
     } else if (take(rest, "ended ")) {
-        read.event = WarningEvent::Ended;
+        read.event = EntryEvent::Ended;
         ok = readChannelPart(rest, read);
     } else if (take(rest, "acknowledged ")) {
-        read.event = WarningEvent::Acknowledged;
+        read.event = EntryEvent::Acknowledged;
         ok = readChannelPart(rest, read);
     } else if (take(rest, "off for 1 hour, until ")) {
-        read.event = WarningEvent::OffForHour;
+        read.event = EntryEvent::OffForHour;
         read.until = parseIsoTime(rest);
         ok = read.until.has_value();
     } else if (rest == "on again after 1 hour off") {
-        read.event = WarningEvent::OnAgain;
+        read.event = EntryEvent::OnAgain;
         ok = true;
     }
     if (!ok) {
@@ -177,9 +177,9 @@ std::vector<WarningEntry> warningEntries(const std::vector<std::string>& newestF
     std::map<std::string, std::string> endLasted;  // by channel, while an end waits for its start
     for (WarningEntry& e : entries) {
         const std::string key = e.id.empty() ? e.channel : e.id;
-        if (e.event == WarningEvent::Normal || e.event == WarningEvent::Ended) {
+        if (e.event == EntryEvent::Normal || e.event == EntryEvent::Ended) {
             endLasted[key] = e.lasted;
-        } else if (e.event == WarningEvent::Began) {
+        } else if (e.event == EntryEvent::Began) {
             const auto it = endLasted.find(key);
             if (it != endLasted.end()) {
                 e.lasted = it->second;
@@ -190,15 +190,15 @@ std::vector<WarningEntry> warningEntries(const std::vector<std::string>& newestF
     return entries;
 }
 
-std::string warningEventText(const WarningEntry& entry) {
+std::string entryEventText(const WarningEntry& entry) {
     switch (entry.event) {
-    case WarningEvent::Began: return "Warning";
-    case WarningEvent::Normal: return "Back to normal";
-    case WarningEvent::Ended: return "Ended, no reading";
-    case WarningEvent::Acknowledged: return "Acknowledged";
-    case WarningEvent::OffForHour: return "Off for 1 hour";
-    case WarningEvent::OnAgain: return "On again";
-    case WarningEvent::Unread: break;
+    case EntryEvent::Began: return "Warning";
+    case EntryEvent::Normal: return "Back to normal";
+    case EntryEvent::Ended: return "Ended, no reading";
+    case EntryEvent::Acknowledged: return "Acknowledged";
+    case EntryEvent::OffForHour: return "Off for 1 hour";
+    case EntryEvent::OnAgain: return "On again";
+    case EntryEvent::Unread: break;
     }
     return entry.line;
 }

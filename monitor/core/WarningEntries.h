@@ -14,11 +14,11 @@
 
 namespace velmon {
 
-enum class WarningEvent { Began, Normal, Ended, Acknowledged, OffForHour, OnAgain, Unread };
+enum class EntryEvent { Began, Normal, Ended, Acknowledged, OffForHour, OnAgain, Unread };
 
 struct WarningEntry {
     std::optional<WallTime> when;  // nothing when the stamp does not read
-    WarningEvent event = WarningEvent::Unread;
+    EntryEvent event = EntryEvent::Unread;
     std::string channel;    // "CPU Fan", "GPU edge"
     std::string id;         // an extra sensor's ID; empty for the board's channels
     std::string value;      // "900 RPM"; at an end, the reading then
@@ -40,6 +40,6 @@ WarningEntry parseWarningLine(std::string_view line);
 std::vector<WarningEntry> warningEntries(const std::vector<std::string>& newestFirst);
 
 // "Warning", "Back to normal", ...: the event as the table says it.
-std::string warningEventText(const WarningEntry& entry);
+std::string entryEventText(const WarningEntry& entry);
 
 }  // namespace velmon

@@ -31,7 +31,7 @@ QString localTime(const std::optional<WallTime>& when) {
 }
 
 QString valueText(const WarningEntry& e) {
-    if (e.event == WarningEvent::OffForHour && e.until) {
+    if (e.event == EntryEvent::OffForHour && e.until) {
         const auto secs = std::chrono::duration_cast<std::chrono::seconds>(e.until->time_since_epoch()).count();
         return QStringLiteral("On again at %1").arg(QDateTime::fromSecsSinceEpoch(secs).toString(QStringLiteral("HH:mm")));
     }
@@ -114,9 +114,9 @@ void WarningsDialog::refresh() {
         const WarningEntry& e = entries[static_cast<std::size_t>(row)];
         const QString channel = text(e.channel);
         if (!channel.isEmpty() && !channels.contains(channel)) channels.push_back(channel);
-        const bool unread = e.event == WarningEvent::Unread;
+        const bool unread = e.event == EntryEvent::Unread;
         const QString cells[Columns] = {localTime(e.when),         unread ? text(e.line) : channel,
-                                        unread ? QString() : text(warningEventText(e)), valueText(e),
+                                        unread ? QString() : text(entryEventText(e)), valueText(e),
                                         text(e.threshold),         text(e.lasted)};
         for (int c = 0; c < Columns; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);

@@ -79,11 +79,11 @@ TEST(WarningEntries, ReadsBackWhatTheRecorderWrites) {
 
     const std::vector<WarningEntry> e = warningEntries(lines);
     ASSERT_EQ(e.size(), 5U);
-    EXPECT_EQ(e[0].event, WarningEvent::OffForHour);
+    EXPECT_EQ(e[0].event, EntryEvent::OffForHour);
     ASSERT_TRUE(e[0].until.has_value());
     EXPECT_EQ(*e[0].until - *e[0].when, std::chrono::hours(1));
 
-    EXPECT_EQ(e[1].event, WarningEvent::Normal);
+    EXPECT_EQ(e[1].event, EntryEvent::Normal);
     EXPECT_EQ(e[1].channel, "CPU Fan");
     EXPECT_EQ(e[1].id, "");
     EXPECT_EQ(e[1].value, "3100 RPM");
@@ -93,16 +93,16 @@ TEST(WarningEntries, ReadsBackWhatTheRecorderWrites) {
     ASSERT_TRUE(e[1].when.has_value());
     EXPECT_EQ(*e[1].when, december13() + seconds(130));
 
-    EXPECT_EQ(e[2].event, WarningEvent::Began);
+    EXPECT_EQ(e[2].event, EntryEvent::Began);
     EXPECT_EQ(e[2].channel, "+5V");
     EXPECT_EQ(e[2].value, "5.9 V");
     EXPECT_EQ(e[2].threshold, "4.5 V \u2013 5.5 V");
     EXPECT_EQ(e[2].lasted, "");  // never ended in this log
 
-    EXPECT_EQ(e[3].event, WarningEvent::Acknowledged);
+    EXPECT_EQ(e[3].event, EntryEvent::Acknowledged);
     EXPECT_EQ(e[3].value, "0 RPM");
 
-    EXPECT_EQ(e[4].event, WarningEvent::Began);
+    EXPECT_EQ(e[4].event, EntryEvent::Began);
     EXPECT_EQ(e[4].value, "900 RPM");
     EXPECT_EQ(e[4].lasted, "2 min 10 s");  // learnt from its end
     EXPECT_EQ(*e[4].when, december13());
@@ -117,7 +117,7 @@ TEST(WarningEntries, ExtraSensorsByNameWithTheirId) {
     };
     const auto e = warningEntries(lines);
     ASSERT_EQ(e.size(), 3U);
-    EXPECT_EQ(e[0].event, WarningEvent::Ended);
+    EXPECT_EQ(e[0].event, EntryEvent::Ended);
     EXPECT_EQ(e[0].channel, "Edge: 2: GPU");
     EXPECT_EQ(e[0].id, "amdgpu-virtual-0/temp2");
     EXPECT_EQ(e[0].value, "no reading");
@@ -155,13 +155,13 @@ TEST(WarningEntries, LinesThatDoNotReadAreKeptWhole) {
     const auto e = warningEntries(lines);
     ASSERT_EQ(e.size(), lines.size());
     for (std::size_t i = 0; i + 1 < e.size(); ++i) {
-        EXPECT_EQ(e[i].event, WarningEvent::Unread) << lines[i];
-        EXPECT_EQ(warningEventText(e[i]), lines[i]);
+        EXPECT_EQ(e[i].event, EntryEvent::Unread) << lines[i];
+        EXPECT_EQ(entryEventText(e[i]), lines[i]);
     }
     EXPECT_FALSE(e[0].when.has_value());
     EXPECT_TRUE(e[1].when.has_value());
     // Bytes that are not text never reach the screen.
-    EXPECT_EQ(e[5].event, WarningEvent::Began);
+    EXPECT_EQ(e[5].event, EntryEvent::Began);
     EXPECT_EQ(e[5].channel.find('\x01'), std::string::npos);
     EXPECT_EQ(e[5].channel.find('\xff'), std::string::npos);
 }
