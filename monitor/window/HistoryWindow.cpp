@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStringList>
@@ -208,7 +209,10 @@ void HistoryWindow::refresh() {
             text += QStringLiteral("\nSince start %1").arg(extremesText(history_, *since, named));
     summary_->setText(text);
     updatePlot();
-    update(plotArea());
+    // The axes change with the plot; a plot that moved (the summary grew a
+    // line) leaves its old axes behind unless the whole window is painted.
+    if (plotArea() == paintedArea_) update(pictureArea());
+    else update();
 }
 
 void HistoryWindow::updatePlot() {
@@ -231,12 +235,15 @@ void HistoryWindow::historyCleared() {
     refresh();
 }
 
-void HistoryWindow::paintEvent(QPaintEvent*) {
+void HistoryWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect area = plotArea();
+    // Laid out anew since the last paint: the old axes go too.
+    if (area != paintedArea_ && !event->rect().contains(rect())) update();
     // Laid out anew (shown, resized): the plot at its new height.
     if (plot_.image().height() != area.height()) updatePlot();
     p.drawImage(area.topLeft(), plot_.image());
+    paintedArea_ = area;
     drawLegend(p, area.topLeft() + QPoint(4, 4), plot_.legend());
     paintAxes(p, area);
 }

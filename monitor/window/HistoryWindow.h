@@ -86,6 +86,7 @@ private:
     std::vector<std::vector<int>> groups_;  // the choices past the channels
     std::int64_t startedAt_ = 0;
     HistoryPlotCache plot_;
+    QRect paintedArea_;  // where the plot was painted last
     Exporter exporter_;
 };
 

@@ -3,7 +3,8 @@
 # runs it: with no Velmon running it starts one that opens the window; with
 # one running, the start hands the request over and ends at once, silently,
 # with 0. Warnings is a table in local time, newest first, with a fault that
-# came and went, copied whole; History comes up in front of the panel.
+# came and went, copied whole; History comes up in front of the panel;
+# Settings over the main window.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
@@ -91,6 +92,13 @@ grep -qi '#D02020' <<<"$colours" || e2e_fail "no threshold line on the screen wh
 [ -n "${E2E_SHOTS:-}" ] && cp "$E2E_TMP/screen.png" "$E2E_SHOTS/history-show.png"
 xprop -id "$(e2e_main_window)" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE && e2e_fail "the panel stays above History"
 echo "ok: velmon --show history opened History in front of the panel"
+
+# Settings, over the main window, as its oval opens it.
+close History
+show settings 'Settings -- Velmora V[0-9.]+'
+xdotool windowactivate --sync "$(visible 'Settings -- Velmora V[0-9.]+')" key Escape
+e2e_wait 5 gone 'Settings -- Velmora V[0-9.]+' || e2e_fail "Escape did not close Settings"
+echo "ok: velmon --show settings opened Settings"
 
 # A window it does not know: said, status 2, and the running Velmon is left alone.
 timeout 20 "$stage/velmon" --show graphs >"$E2E_TMP/show.log" 2>&1
