@@ -159,6 +159,10 @@ WarningEntry parseWarningLine(std::string_view line) {
     } else if (rest == "on again after 1 hour off") {
         read.event = EntryEvent::OnAgain;
         ok = true;
+    } else if (take(rest, "action ") && !rest.empty()) {
+        read.event = EntryEvent::Action;
+        read.value = shownLine(rest);
+        ok = true;
     }
     if (!ok) {
         entry.when = when;
@@ -198,6 +202,7 @@ std::string entryEventText(const WarningEntry& entry) {
     case EntryEvent::Acknowledged: return "Acknowledged";
     case EntryEvent::OffForHour: return "Off for 1 hour";
     case EntryEvent::OnAgain: return "On again";
+    case EntryEvent::Action: return "Action";
     case EntryEvent::Unread: break;
     }
     return entry.line;

@@ -14,7 +14,9 @@
 
 namespace velmon {
 
-enum class EntryEvent { Began, Normal, Ended, Acknowledged, OffForHour, OnAgain, Unread };
+// Action: what an action beyond the desktop said (a command's end, a failed
+// push), its words in value.
+enum class EntryEvent { Began, Normal, Ended, Acknowledged, OffForHour, OnAgain, Action, Unread };
 
 struct WarningEntry {
     std::optional<WallTime> when;  // nothing when the stamp does not read

@@ -124,8 +124,10 @@ void WarningsDialog::refresh() {
             table_->setItem(row, c, item);
         }
         if (!e.id.empty()) table_->item(row, Channel)->setToolTip(text(e.id));
-        // A line the table cannot read is shown whole, across the columns.
+        // A line the table cannot read is shown whole, across the columns;
+        // what an action said, across those after the event.
         if (unread) table_->setSpan(row, Channel, 1, Columns - Channel);
+        else if (e.event == EntryEvent::Action) table_->setSpan(row, Value, 1, Columns - Value);
     }
     channels.sort(Qt::CaseInsensitive);
     {

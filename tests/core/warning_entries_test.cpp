@@ -143,6 +143,21 @@ TEST(WarningEntries, EachStartTakesTheEndAfterIt) {
     EXPECT_EQ(e[4].lasted, "30 s");
 }
 
+// What the actions beyond the desktop said sits among the warnings, its words
+// as they were (an empty one reads as nothing).
+TEST(WarningEntries, WhatAnActionSaid) {
+    const auto e = warningEntries({
+        "2026-12-13T09:10:12+01:00 action command \"record.sh\" for CPU Fan (warning): exit status 0",
+        "2026-12-13T09:10:13+01:00 action ",
+    });
+    ASSERT_EQ(e.size(), 2U);
+    EXPECT_EQ(e[0].event, EntryEvent::Action);
+    EXPECT_EQ(entryEventText(e[0]), "Action");
+    EXPECT_EQ(e[0].value, "command \"record.sh\" for CPU Fan (warning): exit status 0");
+    EXPECT_TRUE(e[0].channel.empty());
+    EXPECT_EQ(e[1].event, EntryEvent::Unread);
+}
+
 TEST(WarningEntries, LinesThatDoNotReadAreKeptWhole) {
     const std::vector<std::string> lines{
         "garbage",
