@@ -1,6 +1,7 @@
 #include "InstanceBeacon.h"
 
 #include "HandOver.h"
+#include "RemoteControl.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -115,6 +116,23 @@ void InstanceBeacon::readFrom(int fd) {
     }
     if (exportLine) {
         answerExport(fd, line.left(end).mid(sizeof kExport - 1).toStdString());
+        return;
+    }
+    if (const std::string said = line.left(end).toStdString(); end < kLineLimit && isRemoteRequestLine(said)) {
+        const std::string answer =
+            onRemote_ ? onRemote_(said) : std::string("error this Velmon takes no such request\n") + kAnswerEnd + "\n";
+        // Well within the socket's buffer: the answer is bounded.
+        static_cast<void>(::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL));
+        drop(fd);
+        return;
+    }
+    if (onTakeOver_ && end < kLineLimit && (line.left(end + 1) == kShowRequest || line.left(end + 1) == kTakeOverRequest)) {
+        const bool takeOver = line.left(end + 1) == kTakeOverRequest;
+        const char* answer = takeOver ? kShowAnswer : kYieldAnswer;
+        static_cast<void>(::send(fd, answer, std::strlen(answer), MSG_NOSIGNAL));
+        drop(fd);
+        // After the answer: the asker waits for the lock this one leaves.
+        if (takeOver) QMetaObject::invokeMethod(this, [this] { onTakeOver_(); }, Qt::QueuedConnection);
         return;
     }
     const bool request = end < kLineLimit && line.left(end + 1) == kShowRequest;

@@ -4,6 +4,7 @@
 #include "AppDialogs.h"
 #include "HeapBlocks.h"
 #include "HistoryKeeping.h"
+#include "HistoryView.h"
 #include "HistoryRequest.h"
 #include "InstanceBeacon.h"
 #include "MemoryTrim.h"
@@ -27,6 +28,7 @@
 #include "Monitor.h"
 #include "QtPorts.h"
 #include "StandingDialogs.h"
+#include "TaskbarRemote.h"
 #include "Taskbar.h"
 #include "TextfileWriter.h"
 #include "ThresholdAutosave.h"
@@ -52,6 +54,7 @@ constexpr const char* kUsage =
     "Usage: velmon [--metrics-dir DIR] [--version] [--help]\n"
     "       velmon --export-history FILE\n"
     "       velmon --test-actions\n"
+    "       velmon --status | --ack | --off DURATION | --on\n"
     "Watches the mainboard's fans, temperatures and voltages from the tray.\n"
     "  --metrics-dir DIR  write velmon.prom for node_exporter's textfile collector\n"
     "                     into DIR (instead of TextfileDirectory in group Export\n"
@@ -64,6 +67,14 @@ constexpr const char* kUsage =
     "  --test-actions     send a test event through every action set in [Actions]\n"
     "                     of Velmon.ini and print what each answered; 0 when all\n"
     "                     answered well\n"
+    "  --status           print the running Velmon's state, each channel in warning\n"
+    "                     with its reading and each channel not watched; exit\n"
+    "                     status 0 normal, 1 warning, 2 not watching (Off, or\n"
+    "                     nothing to watch), 3 no Velmon running\n"
+    "  --ack              acknowledge the warnings that stand, as the tray does\n"
+    "  --off DURATION     switch the running Velmon Off for 90s, 30m, 1h, 1h30m,\n"
+    "                     2d ... (up to 7 days); it is On again by itself after\n"
+    "  --on               switch the running Velmon On\n"
     "  --version          print the version and exit\n"
     "  --help             print this text and exit\n"
     "The sensor source is chosen by ZORV_SOURCE (sim, sim:SCENARIO, file:PATH, hwmon).\n"
@@ -305,7 +316,9 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     });
     window::QtTimer shelfTimer(10000, [&taskbar] { taskbar.shelfTick(); });
     taskbar.setShelfClock(&wallClock, &shelfTimer);
-    taskbar.setOnShelf([&warningRecorder](std::optional<WallTime> until) { warningRecorder.offUntil(until); });
+    taskbar.setOnShelf([&warningRecorder, &taskbar](std::optional<WallTime> until) {
+        warningRecorder.offUntil(until, taskbar.shelfSpan());
+    });
     // A warning's span says the time Velmon was Off within it: the recorder
     // hears On and Off once the event that switched it is handled.
     struct OffHeard final : MonitorObserver {
@@ -343,6 +356,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     if (signalBridge.received()) return 0;
     started = true;
     app::InstanceBeacon beacon(env.beaconPath(), [&taskbar] { taskbar.showWindowRequested(); });
+    TaskbarRemote remote(taskbar, core);
+    beacon.setOnRemote([&remote](const std::string& line) { return answerRequest(line, remote); });
 
     // The warning state's desktop notification, beside the tray's alerts.
     window::DesktopNotifications notifications;
@@ -403,11 +418,13 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     settings.releaseReports();
 
     // History: taken back from the last run, fed by every read from here on.
-    history.start(core, wallClock, tray, beacon, [&settingsNotices, notificationsWanted, toStderr](const std::string& line) {
+    history.start(core, wallClock, beacon, [&settingsNotices, notificationsWanted, toStderr](const std::string& line) {
         toStderr(line);
         if (notificationsWanted) settingsNotices.show("Velmon history", line.rfind("velmon: ", 0) == 0 ? line.substr(8) : line);
     });
-    dialogs.setHistoryOpener(history.opener());
+    app::HistoryView historyView(history);
+    historyView.attach(tray);
+    dialogs.setHistoryOpener(historyView.opener());
     ThresholdAutosave autosave([&core] { return core.thresholds(); }, [&core, &settings] {
         core.unload();
         settings.save();

@@ -1,5 +1,7 @@
 #include "WarningLog.h"
 
+#include "RemoteControl.h"
+
 #include "platform/HomeFolder.h"
 #include "platform/RegularFile.h"
 
@@ -287,9 +289,9 @@ void WarningRecorder::acknowledged(SensorChannel channel, const ChannelReadings&
          logThresholdText(channel, thresholds));
 }
 
-void WarningRecorder::offUntil(std::optional<WallTime> until) {
-    if (until) line("off for 1 hour, until " + isoLocalTime(*until));
-    else line("on again after 1 hour off");
+void WarningRecorder::offUntil(std::optional<WallTime> until, std::chrono::seconds span) {
+    if (until) line("off for " + durationText(span) + ", until " + isoLocalTime(*until));
+    else line("on again after " + durationText(span) + " off");
 }
 
 std::string logExtraName(const ExtraChannel& channel) {

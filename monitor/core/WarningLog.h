@@ -83,8 +83,9 @@ public:
     // reading now, or is gone from the list, ends without being normal.
     std::vector<std::string> updateExtras(const ExtraChannels& extras);
     void acknowledgedExtra(const ExtraChannel& channel);
-    // Off for 1 hour until the time given; nothing: On again by itself.
-    void offUntil(std::optional<WallTime> until);
+    // Off for a span (1 hour from the tray) until the time given; nothing:
+    // On again by itself at its end.
+    void offUntil(std::optional<WallTime> until, std::chrono::seconds span = std::chrono::hours(1));
 
 private:
     struct Open {
