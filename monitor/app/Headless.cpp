@@ -4,6 +4,7 @@
 // answers --status, --ack, --off and --on over the instance's socket, ends
 // with status 0 on SIGTERM after saving, and yields to a desktop Velmon
 // started meanwhile.
+#include "AlarmActions.h"
 #include "HeadlessEnvironment.h"
 #include "HeadlessPorts.h"
 #include "HistoryKeeping.h"
@@ -120,6 +121,16 @@ extern "C" __attribute__((visibility("default"))) int velmonHeadlessMain(int arg
     app::HistoryKeeping history;
     WarningLogFile warningLog(warningLogFolder(), toStderr);
     WarningRecorder warningRecorder(wallClock, [&warningLog](const std::string& line) { warningLog.append(line); });
+    app::AlarmActions alarmActions(
+        wallClock,
+        [&warningLog, &wallClock](const std::string& line) {
+            toStderr(line);
+            const std::string text = line.rfind("velmon: ", 0) == 0 ? line.substr(8) : line;
+            warningLog.append(isoLocalTime(wallClock.now()) + " action " + text);
+        },
+        toStderr);
+    alarmActions.configure(settings.text(), settings.path());
+    warningRecorder.setOnEvent([&alarmActions](const WarningEvent& event) { alarmActions.fire(event); });
     core.setOnAcknowledged([&warningRecorder, &core](SensorChannel channel) {
         warningRecorder.acknowledged(channel, core.readings(), core.thresholds());
     });
@@ -135,7 +146,10 @@ extern "C" __attribute__((visibility("default"))) int velmonHeadlessMain(int arg
         std::function<void()> look;
         void changed() override { look(); }
     } offHeard;
-    offHeard.look = [&warningRecorder, &taskbar] { warningRecorder.watching(taskbar.isOn()); };
+    offHeard.look = [&warningRecorder, &alarmActions, &taskbar] {
+        warningRecorder.watching(taskbar.isOn());
+        alarmActions.setWatching(taskbar.isOn());
+    };
     core.news().subscribe(offHeard);
     afterAlertTick = [&warningRecorder, &core] {
         std::array<bool, kChannelCount> noReading{};

@@ -1,5 +1,6 @@
 // libvelmon-tray: the tray program, loaded by the velmon launcher. Builds the Qt realisations of the core's ports,
 // runs the tray window's startup and then the event loop.
+#include "AlarmActions.h"
 #include "AppEnvironment.h"
 #include "AppDialogs.h"
 #include "HeapBlocks.h"
@@ -289,9 +290,6 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     }
 
     dialogs.attach(core, mainWindow);
-#if VELMON_HAVE_DIALOGS
-    dialogs.setActionsSettings(&settings);
-#endif
     mainWindow.setEvents(events);
     mainWindow.setDialogLauncher(&dialogs.launcher());
     tray.setEvents(trayEvents);
@@ -308,6 +306,21 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     app::HistoryKeeping history;
     WarningLogFile warningLog(warningLogFolder(), toStderr);
     WarningRecorder warningRecorder(wallClock, [&warningLog](const std::string& line) { warningLog.append(line); });
+    // What Velmon does beyond the desktop when it warns; what the actions
+    // have to say goes to the warnings log beside the warnings.
+    app::AlarmActions alarmActions(
+        wallClock,
+        [&warningLog, &wallClock, toStderr](const std::string& line) {
+            toStderr(line);
+            const std::string text = line.rfind("velmon: ", 0) == 0 ? line.substr(8) : line;
+            warningLog.append(isoLocalTime(wallClock.now()) + " action " + text);
+        },
+        toStderr);
+    alarmActions.configure(settings.text(), settings.path());
+    warningRecorder.setOnEvent([&alarmActions](const WarningEvent& event) { alarmActions.fire(event); });
+#if VELMON_HAVE_DIALOGS
+    dialogs.setActionsSettings(&settings, [&alarmActions, &settings] { alarmActions.configure(settings.text(), settings.path()); });
+#endif
     core.setOnAcknowledged([&warningRecorder, &core](SensorChannel channel) {
         warningRecorder.acknowledged(channel, core.readings(), core.thresholds());
     });
@@ -325,7 +338,10 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
         std::function<void()> look;
         void changed() override { look(); }
     } offHeard;
-    offHeard.look = [&warningRecorder, &taskbar] { warningRecorder.watching(taskbar.isOn()); };
+    offHeard.look = [&warningRecorder, &alarmActions, &taskbar] {
+        warningRecorder.watching(taskbar.isOn());
+        alarmActions.setWatching(taskbar.isOn());
+    };
     core.news().subscribe(offHeard);
     dialogs.setWarningSource([&warningLog] { return warningLog.recent(200); }, warningLog.path());
     tray.setOnWarnings([&dialogs] { dialogs.launcher().showWarnings(); });

@@ -2,6 +2,7 @@
 // choices, and the texts the pages and notices show.
 #include "ExtraSensors.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -230,6 +231,32 @@ std::string extraValueText(const ExtraChannel& c) {
     case ExtraKind::Other: return number(v, 2);
     }
     return {};
+}
+
+std::optional<float> criticalLimit(const CatalogEntry& entry) {
+    if (entry.kind != ExtraKind::Temp) return std::nullopt;
+    std::optional<float> lowest;
+    std::string_view rest = entry.limits;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        const std::size_t eq = item.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view name = item.substr(0, eq);
+        if (name != "crit" && name != "emergency") continue;
+        float v = 0;
+        const std::string_view number = item.substr(eq + 1);
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), v);
+        if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(v)) continue;
+        if (!lowest || v < *lowest) lowest = v;
+    }
+    return lowest;
+}
+
+std::string criticalText(const CatalogEntry& entry) {
+    const std::optional<float> limit = criticalLimit(entry);
+    return limit ? singleText(*limit) + " °C" : std::string();
 }
 
 std::string extraThresholdText(const ExtraChannel& c) {

@@ -168,6 +168,12 @@ private:
 // Texts as the pages and notices show them: "104 C", "1200 RPM", "1.25 V",
 // "stopped", "no reading"; a threshold "100 C", "300 RPM", "0.90..1.30 V".
 std::string extraValueText(const ExtraChannel& channel);
+// A temperature's critical limit from its driver (the lower of crit and
+// emergency, as the catalogue's limits give them); nothing for other kinds
+// or without one.
+std::optional<float> criticalLimit(const CatalogEntry& entry);
+// "100 °C": that limit as shown; "" without one.
+std::string criticalText(const CatalogEntry& entry);
 std::string extraThresholdText(const ExtraChannel& channel);
 // The device's heading on the page: "Processor", "Graphics", "Drives", "Board", "Battery", "Other".
 const char* deviceHeading(ExtraDevice device);

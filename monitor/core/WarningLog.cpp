@@ -83,6 +83,61 @@ std::string logExtraThreshold(const ExtraChannel& c) {
     return t.empty() ? std::string("no threshold") : "threshold " + t;
 }
 
+const char* unitOf(ChannelKind kind) {
+    switch (kind) {
+    case ChannelKind::Fan: return "RPM";
+    case ChannelKind::Temperature: return "\u00B0C";
+    case ChannelKind::Voltage: break;
+    }
+    return "V";
+}
+
+// "1150 RPM" without " RPM": a value as the log shows it, for a program that
+// is given the unit apart.
+std::string withoutUnit(const std::string& text, const std::string& unit) {
+    const std::string tail = " " + unit;
+    if (unit.empty() || text.size() <= tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return text;
+    return text.substr(0, text.size() - tail.size());
+}
+
+// "2800", "85", "4.50 and 5.50": a board channel's threshold without its unit.
+std::string boardThreshold(SensorChannel channel, const WarningThresholds& t) {
+    const int c = static_cast<int>(channel);
+    if (kindOf(channel) == ChannelKind::Fan) return fanText(t.fan[slot(c)]);
+    const std::size_t i = slot(indexOf(channel));
+    if (kindOf(channel) == ChannelKind::Temperature) return std::to_string(t.temp[i]);
+    return voltText(t.volDn[i]) + " and " + voltText(t.volUp[i]);
+}
+
+WarningEvent boardEvent(SensorChannel channel, const ChannelReadings& r, const WarningThresholds& t) {
+    WarningEvent e;
+    e.name = channelName(channel);
+    e.id = channelInfo(channel).library;
+    e.unit = unitOf(kindOf(channel));
+    e.value = withoutUnit(logReadingText(channel, r), e.unit);
+    e.reading = channelState(channel, r, t).reading;
+    e.threshold = boardThreshold(channel, t);
+    return e;
+}
+
+WarningEvent extraEvent(const ExtraChannel& c) {
+    WarningEvent e;
+    e.name = c.name();
+    e.id = c.entry.id;
+    e.unit = c.entry.kind == ExtraKind::Other ? "" : unitOf(c.kind());
+    e.value = withoutUnit(extraValueText(c), e.unit);
+    if (c.state.reading) e.reading = *c.state.reading;
+    e.threshold = withoutUnit(extraThresholdText(c), e.unit);
+    return e;
+}
+
+// A reading at or past the driver's critical limit.
+bool atCritical(const ExtraChannel& c) {
+    const std::optional<float> limit = criticalLimit(c.entry);
+    return limit && c.state.reading && *c.state.reading >= *limit;
+}
+
 }  // namespace
 
 std::string warningLogFolder(const std::function<std::string(const char*)>& env) {
@@ -226,6 +281,13 @@ void WarningRecorder::line(const std::string& text) {
     if (write_) write_(isoLocalTime(clock_.now()) + " " + text);
 }
 
+void WarningRecorder::event(WarningEvent::Kind kind, WarningEvent e, const std::string& text) const {
+    if (!events_) return;
+    e.kind = kind;
+    e.line = text;
+    events_(e);
+}
+
 Elapsed WarningRecorder::offSoFar() const {
     return offTotal_ + (offSince_ ? clock_.elapsed() - *offSince_ : Elapsed{});
 }
@@ -264,34 +326,51 @@ std::vector<std::string> WarningRecorder::update(const AlarmState& alarms, const
             const double past = pastThreshold(channel, readings, thresholds);
             if (!open.active) {
                 open = begin(past, logReadingText(channel, readings));
-                line("warning " + what + open.worstText + ", " + logThresholdText(channel, thresholds));
+                const std::string text = "warning " + what + open.worstText + ", " + logThresholdText(channel, thresholds);
+                line(text);
+                if (events_) event(WarningEvent::Kind::Warning, boardEvent(channel, readings, thresholds), text);
             } else if (past > open.worst) {
                 open.worst = past;
                 open.worstText = logReadingText(channel, readings);
             }
+            if (events_) open.last = boardEvent(channel, readings, thresholds);
             continue;
         }
         if (!open.active) continue;
         open.active = false;
         const Span span = spanOf(open);
         const bool lost = noReading[slot(c)];
-        line(std::string(lost ? "ended " : "normal ") + what + (lost ? std::string("no reading") : logReadingText(channel, readings)) +
-             ", " + logThresholdText(channel, thresholds) + ", peak " + open.worstText + ", lasted " +
-             lastedText(span.lasted, span.off));
-        if (!lost) ended.push_back(std::string(channelName(channel)) + " back to normal after " + lastedText(span.lasted, span.off));
+        const std::string text = std::string(lost ? "ended " : "normal ") + what +
+                                 (lost ? std::string("no reading") : logReadingText(channel, readings)) + ", " +
+                                 logThresholdText(channel, thresholds) + ", peak " + open.worstText + ", lasted " +
+                                 lastedText(span.lasted, span.off);
+        line(text);
+        if (lost) continue;
+        if (events_) event(WarningEvent::Kind::Normal, boardEvent(channel, readings, thresholds), text);
+        ended.push_back(std::string(channelName(channel)) + " back to normal after " + lastedText(span.lasted, span.off));
     }
     return ended;
 }
 
 void WarningRecorder::acknowledged(SensorChannel channel, const ChannelReadings& readings,
                                    const WarningThresholds& thresholds) {
-    line("acknowledged " + std::string(channelName(channel)) + ": " + logReadingText(channel, readings) + ", " +
-         logThresholdText(channel, thresholds));
+    const std::string text = "acknowledged " + std::string(channelName(channel)) + ": " +
+                             logReadingText(channel, readings) + ", " + logThresholdText(channel, thresholds);
+    line(text);
+    if (events_) event(WarningEvent::Kind::Acknowledged, boardEvent(channel, readings, thresholds), text);
 }
 
 void WarningRecorder::offUntil(std::optional<WallTime> until, std::chrono::seconds span) {
-    if (until) line("off for " + durationText(span) + ", until " + isoLocalTime(*until));
-    else line("on again after " + durationText(span) + " off");
+    if (!until) {
+        line("on again after " + durationText(span) + " off");
+        return;
+    }
+    const std::string text = "off for " + durationText(span) + ", until " + isoLocalTime(*until);
+    line(text);
+    // Off for a span shelves every warning that stands.
+    for (const Open& open : open_)
+        if (open.active) event(WarningEvent::Kind::Shelved, open.last, text);
+    for (const auto& [id, o] : openExtras_) event(WarningEvent::Kind::Shelved, o.open.last, text);
 }
 
 std::string logExtraName(const ExtraChannel& channel) {
@@ -308,10 +387,21 @@ std::vector<std::string> WarningRecorder::updateExtras(const ExtraChannels& extr
         const double past = pastThreshold(c);
         if (fresh) {
             o = {begin(past, extraValueText(c)), logExtraName(c) + ": ", logExtraThreshold(c)};
-            line("warning " + o.what + o.open.worstText + ", " + o.threshold);
+            const std::string text = "warning " + o.what + o.open.worstText + ", " + o.threshold;
+            line(text);
+            if (events_) event(WarningEvent::Kind::Warning, extraEvent(c), text);
         } else if (c.state.reading && past > o.open.worst) {
             o.open.worst = past;
             o.open.worstText = extraValueText(c);
+        }
+        if (!events_) continue;
+        o.open.last = extraEvent(c);
+        if (!o.open.critical && atCritical(c)) {
+            o.open.critical = true;
+            WarningEvent e = o.open.last;
+            e.threshold = withoutUnit(criticalText(c.entry), e.unit);
+            const std::string text = "critical " + o.what + extraValueText(c) + ", critical limit " + criticalText(c.entry);
+            event(WarningEvent::Kind::Critical, std::move(e), text);
         }
     }
     for (auto it = openExtras_.begin(); it != openExtras_.end();) {
@@ -325,16 +415,23 @@ std::vector<std::string> WarningRecorder::updateExtras(const ExtraChannels& extr
         const bool lost = i < 0 || !extras.at(i).state.reading;
         const std::string reading = lost ? std::string("no reading") : extraValueText(extras.at(i));
         const std::string threshold = i < 0 ? o.threshold : logExtraThreshold(extras.at(i));
-        line(std::string(lost ? "ended " : "normal ") + o.what + reading + ", " + threshold + ", peak " +
-             o.open.worstText + ", lasted " + lastedText(span.lasted, span.off));
-        if (!lost) ended.push_back(extras.at(i).name() + " back to normal after " + lastedText(span.lasted, span.off));
+        const std::string text = std::string(lost ? "ended " : "normal ") + o.what + reading + ", " + threshold +
+                                 ", peak " + o.open.worstText + ", lasted " + lastedText(span.lasted, span.off);
+        line(text);
+        if (!lost) {
+            if (events_) event(WarningEvent::Kind::Normal, extraEvent(extras.at(i)), text);
+            ended.push_back(extras.at(i).name() + " back to normal after " + lastedText(span.lasted, span.off));
+        }
         it = openExtras_.erase(it);
     }
     return ended;
 }
 
 void WarningRecorder::acknowledgedExtra(const ExtraChannel& channel) {
-    line("acknowledged " + logExtraName(channel) + ": " + extraValueText(channel) + ", " + logExtraThreshold(channel));
+    const std::string text =
+        "acknowledged " + logExtraName(channel) + ": " + extraValueText(channel) + ", " + logExtraThreshold(channel);
+    line(text);
+    if (events_) event(WarningEvent::Kind::Acknowledged, extraEvent(channel), text);
 }
 
 }  // namespace velmon

@@ -60,13 +60,34 @@ private:
     bool failed_ = false;
 };
 
+// What the recorder says of a warning beside its line in the log, for what
+// Velmon does beyond the desktop (a command, a push message, a mail). A
+// warning that ends because its sensor gives no reading is not normal, and
+// says nothing here: the lost sensor is told of on its own.
+struct WarningEvent {
+    enum class Kind { Warning, Normal, Acknowledged, Shelved, Critical };
+    Kind kind = Kind::Warning;
+    std::string name;       // as shown: "CPU Fan", "GPU edge"
+    std::string id;         // stable: "cpu_fan", "amdgpu-pci-0300/temp2"
+    std::string value;      // the reading as the log shows it, without its unit: "1150"
+    std::optional<double> reading;
+    std::string threshold;  // the same of the threshold: "2800", "4.50 and 5.50", "0.90...1.30"
+    std::string unit;       // "RPM", "°C", "V"; "" for a sensor of no known kind
+    std::string line;       // the log's line, without its time
+};
+
 // Turns the alarm flags, as they stand after each alert tick, into the log's
 // lines: when a channel's warning began and ended, with its reading and
 // threshold, and at the end its worst reading and how long it lasted.
 class WarningRecorder {
 public:
     using Write = std::function<void(const std::string&)>;
+    using Events = std::function<void(const WarningEvent&)>;
     WarningRecorder(const Clock& clock, Write write) : clock_(clock), write_(std::move(write)) {}
+    // Hears each warning's start, return to normal, acknowledgement and
+    // shelving (Off for 1 hour while it stands), and a sensor that reaches
+    // its driver's critical limit while in warning, once per warning.
+    void setOnEvent(Events events) { events_ = std::move(events); }
 
     // noReading marks channels whose sensor gives no reading now: their
     // warning ends, but they are not "back to normal". Returns one text per
@@ -94,7 +115,10 @@ private:
         Elapsed offBefore{};  // time Off before it began
         double worst = 0;      // how far past its threshold the reading went
         std::string worstText;  // that reading, as shown
+        WarningEvent last;      // as it stood at the last alert tick: what a shelving says
+        bool critical = false;  // its critical limit reached, and said
     };
+    void event(WarningEvent::Kind kind, WarningEvent e, const std::string& text) const;
     void line(const std::string& text);
     [[nodiscard]] Open begin(double worst, std::string worstText) const;
     // How long an open warning lasted and how much of it was Off.
@@ -109,6 +133,7 @@ private:
 
     const Clock& clock_;
     Write write_;
+    Events events_;
     std::array<Open, kChannelCount> open_{};
     struct OpenExtra {
         Open open;

@@ -41,7 +41,7 @@ void Dialogs::showSensors(QWidget* parent) {
 void Dialogs::showActions(QWidget* parent) {
     if (actionsSettings_ == nullptr) return;
     ActionsDialog dialog(*actionsSettings_, parent);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted && actionsSaved_) actionsSaved_();
 }
 
 void Dialogs::showSystemInfo() {

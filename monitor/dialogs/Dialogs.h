@@ -2,6 +2,7 @@
 // and what the main window's Setting and System ovals open, modally.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Autostart.h"
@@ -44,7 +45,11 @@ public:
     void showSensors(QWidget* parent);
     // The Actions dialog, over the Settings dialog, on the settings file
     // given here; without one Settings' "Actions…" stays disabled.
-    void setActionsSettings(IniSettingsBackend* settings) { actionsSettings_ = settings; }
+    // saved hears OK, once the file holds the new actions.
+    void setActionsSettings(IniSettingsBackend* settings, std::function<void()> saved = {}) {
+        actionsSettings_ = settings;
+        actionsSaved_ = std::move(saved);
+    }
     void showActions(QWidget* parent);
 
 private:
@@ -61,6 +66,7 @@ private:
     std::unique_ptr<WarningsDialog> warnings_;
     window::HistoryOpener historyOpener_;
     IniSettingsBackend* actionsSettings_ = nullptr;
+    std::function<void()> actionsSaved_;
 };
 
 }  // namespace velmon

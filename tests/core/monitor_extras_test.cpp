@@ -337,6 +337,81 @@ TEST(MonitorExtras, WarningLogNamesTheSensorAndItsId) {
     EXPECT_EQ(ended, std::vector<std::string>{"GPU edge back to normal after 2 min 10 s"});
 }
 
+// What the actions beyond the desktop hear: the warning, the driver's
+// critical limit reached once, the acknowledgement, the shelving by Off for
+// 1 hour, and the return to normal; each with the sensor's shown name and ID.
+TEST(MonitorExtras, ActionsHearAWarningItsCriticalLevelAndItsEnd) {
+    ExtrasRig r;
+    r.start();
+    r.monitor.extraThresholdChanged(kGpuEdge, {0.0F, 90.0F});
+    struct Clock0 : Clock {
+        WallTime t{};
+        WallTime now() const override { return t; }
+    } clock;
+    std::vector<std::string> lines;
+    std::vector<WarningEvent> events;
+    WarningRecorder recorder(clock, [&lines](const std::string& l) { lines.push_back(l.substr(l.find(' ') + 1)); });
+    recorder.setOnEvent([&events](const WarningEvent& e) { events.push_back(e); });
+    r.gpu(95000);
+    r.tick(10);
+    recorder.updateExtras(r.monitor.extras());
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(events[0].kind, WarningEvent::Kind::Warning);
+    EXPECT_EQ(events[0].name, "GPU edge");
+    EXPECT_EQ(events[0].id, "amdgpu-pci-0300/temp1");
+    EXPECT_EQ(events[0].value, "95");
+    EXPECT_EQ(events[0].reading, 95.0);
+    EXPECT_EQ(events[0].threshold, "90");
+    EXPECT_EQ(events[0].unit, "°C");
+    EXPECT_EQ(events[0].line, lines.back());
+    // Past the driver's crit (100 C, below its emergency 105 C): critical once.
+    for (const int milli : {101000, 104000, 99000, 102000}) {
+        r.gpu(milli);
+        r.tick(5);
+        recorder.updateExtras(r.monitor.extras());
+    }
+    ASSERT_EQ(events.size(), 2U);
+    EXPECT_EQ(events[1].kind, WarningEvent::Kind::Critical);
+    EXPECT_EQ(events[1].value, "101");
+    EXPECT_EQ(events[1].threshold, "100");
+    EXPECT_EQ(events[1].line, "critical GPU edge (amdgpu-pci-0300/temp1): 101 °C, critical limit 100 °C");
+    EXPECT_EQ(lines.size(), 1U) << "the log's own lines stay as they were";
+    recorder.acknowledgedExtra(r.monitor.extras().at(kGpuEdge));
+    recorder.offUntil(clock.t + std::chrono::hours(1));
+    ASSERT_EQ(events.size(), 4U);
+    EXPECT_EQ(events[2].kind, WarningEvent::Kind::Acknowledged);
+    EXPECT_EQ(events[3].kind, WarningEvent::Kind::Shelved);
+    EXPECT_EQ(events[3].value, "102");
+    EXPECT_EQ(events[3].line, lines.back());
+    r.gpu(60000);
+    r.tick(5);
+    recorder.updateExtras(r.monitor.extras());
+    ASSERT_EQ(events.size(), 5U);
+    EXPECT_EQ(events[4].kind, WarningEvent::Kind::Normal);
+    EXPECT_EQ(events[4].value, "60");
+    EXPECT_EQ(events[4].line, lines.back());
+}
+
+TEST(CriticalLimit, TheLowerOfCritAndEmergencyOfATemperature) {
+    struct Case {
+        ExtraKind kind;
+        const char* limits;
+        std::optional<float> critical;
+    };
+    for (const Case& c : {Case{ExtraKind::Temp, "crit=100,emergency=105", 100.0F},
+                          Case{ExtraKind::Temp, "max=84.85,emergency=95,crit=100", 95.0F},
+                          Case{ExtraKind::Temp, "max=84.85", std::nullopt},
+                          Case{ExtraKind::Temp, "crit=", std::nullopt},
+                          Case{ExtraKind::Temp, "crit=1e999,emergency=x", std::nullopt},
+                          Case{ExtraKind::Temp, "", std::nullopt},
+                          Case{ExtraKind::Fan, "crit=100", std::nullopt}}) {
+        CatalogEntry e;
+        e.kind = c.kind;
+        e.limits = c.limits;
+        EXPECT_EQ(criticalLimit(e), c.critical) << c.limits;
+    }
+}
+
 TEST(MonitorExtras, PromSamplesCarryChipSensorLabelAndName) {
     ExtrasRig r;
     r.start();

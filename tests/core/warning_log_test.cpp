@@ -92,6 +92,70 @@ TEST_F(LogTest, AWarningThatCameAndWent) {
     EXPECT_EQ(lines[1], "2026-12-13T09:12:21+01:00 off for 1 hour, until 2026-12-13T10:12:21+01:00");
 }
 
+// The actions beyond the desktop hear what the log says, with the value and
+// threshold apart from their unit; a lost sensor's end is no return to normal.
+TEST_F(LogTest, EventsBesideTheLinesForTheActions) {
+    std::vector<std::string> lines;
+    std::vector<WarningEvent> events;
+    WarningRecorder rec(clock, [&](const std::string& l) { lines.push_back(l.substr(l.find(' ') + 1)); });
+    rec.setOnEvent([&](const WarningEvent& e) { events.push_back(e); });
+    AlarmState alarms;
+    ChannelReadings r;
+    WarningThresholds t;
+    r.fan = {900, 3500, 2500};
+    r.rounded[3] = 5.9F;
+    alarms.fan(0) = true;
+    alarms.flags[static_cast<std::size_t>(SC::In3)] = true;
+    rec.update(alarms, r, t);
+    r.fan[0] = 0;
+    rec.update(alarms, r, t);
+    rec.acknowledged(SC::CpuFan, r, t);
+    rec.offUntil(clock.t + std::chrono::hours(1));
+    alarms.fan(0) = false;
+    alarms.flags[static_cast<std::size_t>(SC::In3)] = false;
+    r.fan[0] = 3100;
+    std::array<bool, kChannelCount> lost{};
+    lost[static_cast<std::size_t>(SC::In3)] = true;
+    rec.update(alarms, r, t, lost);
+
+    struct Expected {
+        WarningEvent::Kind kind;
+        const char* name;
+        const char* id;
+        const char* value;
+        double reading;
+        const char* threshold;
+        const char* unit;
+    };
+    using K = WarningEvent::Kind;
+    const std::vector<Expected> expected{
+        {K::Warning, "CPU Fan", "cpu_fan", "900", 900, "2800", "RPM"},
+        {K::Warning, "+5V", "in3", "5.9", 5.9, "4.5 and 5.5", "V"},
+        {K::Acknowledged, "CPU Fan", "cpu_fan", "0", 0, "2800", "RPM"},
+        {K::Shelved, "CPU Fan", "cpu_fan", "0", 0, "2800", "RPM"},
+        {K::Shelved, "+5V", "in3", "5.9", 5.9, "4.5 and 5.5", "V"},
+        {K::Normal, "CPU Fan", "cpu_fan", "3100", 3100, "2800", "RPM"},
+    };
+    ASSERT_EQ(events.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].kind, expected[i].kind);
+        EXPECT_EQ(events[i].name, expected[i].name);
+        EXPECT_EQ(events[i].id, expected[i].id);
+        EXPECT_EQ(events[i].value, expected[i].value);
+        ASSERT_TRUE(events[i].reading.has_value());
+        EXPECT_NEAR(*events[i].reading, expected[i].reading, 1e-6);
+        EXPECT_EQ(events[i].threshold, expected[i].threshold);
+        EXPECT_EQ(events[i].unit, expected[i].unit);
+    }
+    // Each carries the log's line of its own moment: the shelving, the line of Off.
+    EXPECT_EQ(events[0].line, lines[0]);
+    EXPECT_EQ(events[2].line, lines[2]);
+    EXPECT_EQ(events[3].line, "off for 1 hour, until 2026-12-13T10:10:11+01:00");
+    EXPECT_EQ(events[5].line, lines[4]);
+    EXPECT_EQ(lines[5].rfind("ended +5V: no reading", 0), 0U) << lines[5];
+}
+
 // The peak is the reading farthest past the threshold, on the side that warns.
 TEST_F(LogTest, PeakPerKind) {
     struct Case {
