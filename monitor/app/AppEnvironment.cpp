@@ -29,7 +29,10 @@ bool AppEnvironment::anotherInstanceRunning() {
         waited.start();
         while (waited.elapsed() < kYieldWaitMs) {
             QThread::msleep(50);
-            if (!lock_.anotherInstanceRunning()) return false;
+            if (!lock_.anotherInstanceRunning()) {
+                tookOver_ = true;
+                return false;
+            }
         }
     }
     // Whether or not it answers, this start ends silently.

@@ -371,6 +371,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     if (!taskbar.startup()) return taskbar.exitStatus();
     if (signalBridge.received()) return 0;
     started = true;
+    // The warnings the watch without a display left open go on here.
+    if (env.tookOver()) warningRecorder.carryOver(warningLog.recent(200));
     app::InstanceBeacon beacon(env.beaconPath(), [&taskbar] { taskbar.showWindowRequested(); });
     TaskbarRemote remote(taskbar, core);
     beacon.setOnRemote([&remote](const std::string& line) { return answerRequest(line, remote); });

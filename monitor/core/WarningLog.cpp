@@ -324,6 +324,7 @@ std::vector<std::string> WarningRecorder::update(const AlarmState& alarms, const
         const std::string what = std::string(channelName(channel)) + ": ";
         if (alarms.flags[slot(c)]) {
             const double past = pastThreshold(channel, readings, thresholds);
+            open.carried = false;
             if (!open.active) {
                 open = begin(past, logReadingText(channel, readings));
                 const std::string text = "warning " + what + open.worstText + ", " + logThresholdText(channel, thresholds);
@@ -337,7 +338,9 @@ std::vector<std::string> WarningRecorder::update(const AlarmState& alarms, const
             continue;
         }
         if (!open.active) continue;
+        if (open.carried && clock_.elapsed() - open.since < kCarryGrace) continue;
         open.active = false;
+        open.carried = false;
         const Span span = spanOf(open);
         const bool lost = noReading[slot(c)];
         const std::string text = std::string(lost ? "ended " : "normal ") + what +
