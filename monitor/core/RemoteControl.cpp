@@ -1,5 +1,6 @@
 #include "RemoteControl.h"
 
+#include "AlarmNotice.h"
 #include "ExtraSensors.h"
 #include "Monitor.h"
 #include "TrayReadout.h"
@@ -135,9 +136,9 @@ StatusFacts statusFacts(const Monitor& monitor, bool on, std::optional<WallTime>
             facts.warnings.push_back(trayLine(channel, monitor.readings(), monitor.thresholds(),
                                               monitor.health().failed(channel), monitor.todaysMachine()));
         if (const std::string& why = monitor.unwatched().channel[slot(c)]; !why.empty())
-            facts.unwatched.push_back(unwatchedText(channel, why));
+            facts.unwatched.push_back(std::string(channelName(channel)) + ": " + why);
         else if (monitor.watch().watched(channel) && monitor.health().lost(channel))
-            facts.unwatched.push_back(sensorLostTip(channel));
+            facts.unwatched.push_back(std::string(channelName(channel)) + ": sensor lost");
     }
     if (!monitor.unwatched().source.empty()) facts.unwatched.push_back(monitor.unwatched().source);
     for (int c = 0; c < extras.size(); ++c) {

@@ -103,14 +103,14 @@ TEST(RemoteControl, StatusCodes) {
         target.facts.on = row.on;
         target.facts.anythingWatched = row.watched;
         for (int i = 0; i < row.warnings; ++i) target.facts.warnings.push_back("Fan " + std::to_string(i) + " 0 RPM");
-        target.facts.unwatched.push_back("Chassis Fan is not watched: no reading");
+        target.facts.unwatched.push_back("Chassis Fan: sensor lost");
         const auto answer = parseAnswer(answerRequest("status", target));
         ASSERT_TRUE(answer) << row.head;
         EXPECT_TRUE(answer->ok);
         EXPECT_EQ(answer->status, row.code) << row.head;
         ASSERT_EQ(answer->lines.size(), 2U + static_cast<std::size_t>(row.warnings)) << row.head;
         EXPECT_EQ(answer->lines.front(), row.head);
-        EXPECT_EQ(answer->lines.back(), "not watched: Chassis Fan is not watched: no reading");
+        EXPECT_EQ(answer->lines.back(), "not watched: Chassis Fan: sensor lost");
         if (row.warnings > 0) EXPECT_EQ(answer->lines[1], "warning: Fan 0 0 RPM");
     }
 }
@@ -218,6 +218,13 @@ TEST(RemoteControl, TheWatchAnswersAsItsTrayWould) {
     EXPECT_TRUE(r.taskbar.isOn());
     EXPECT_TRUE(r.tmrMonitor.isEnabled());
     EXPECT_EQ(ask("on").lines.front(), "already on");
+
+    // A sensor that stops answering is said as not watched.
+    r.sensor.failures = 1 << static_cast<int>(SC::ChassisFan);
+    for (int i = 0; i < kLostAfterFailures + 1; ++i) r.tick();
+    const RemoteAnswer lost = ask("status");
+    EXPECT_NE(std::find(lost.lines.begin(), lost.lines.end(), "not watched: Chassis Fan: sensor lost"), lost.lines.end())
+        << lost.lines.back();
 }
 
 }  // namespace
