@@ -8,6 +8,7 @@
 #   bench/tray/tray_idle.sh [--seconds N] [--settle N] [--starts N]
 #                           [--machine NAME] [--stage DIR] [--peer CMD]
 #                           [--watch-all] [--history-open] [--week-full]
+#                           [--actions]
 #
 #   --seconds N    CPU is counted over N seconds of idling (default 300)
 #   --settle N     seconds idle before memory is read and counting starts (60)
@@ -27,6 +28,9 @@
 #                  (a reading every 5 s) on the twelve and every watched
 #                  sensor, written by week_history (build/bench/bin, or
 #                  WEEK_HISTORY): memory with a whole week of history
+#   --actions      [Actions] sets a command, a push URL and a mail server
+#                  (no heartbeat): nothing is sent while all is normal, and
+#                  the idle cost should be that of a Velmon without them
 #
 # Not a test: it prints figures and judges nothing. Needs root for the mount
 # namespace (or a user namespace that permits it).
@@ -35,7 +39,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 trees="$repo/tests/hwmon/trees/make_tree.sh"
 
-seconds=300 settle=60 starts=5 machine=amd-nct6798 peer="" top=12 watch_all="" history_open="" week_full=""
+seconds=300 settle=60 starts=5 machine=amd-nct6798 peer="" top=12 watch_all="" history_open="" week_full="" with_actions=""
 stage="${VELMON_STAGE_DIR:-$repo/build/stage}"
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -49,7 +53,8 @@ while [ $# -gt 0 ]; do
     --watch-all) watch_all=1; shift ;;
     --history-open) history_open=1; shift ;;
     --week-full) week_full=1; shift ;;
-    -h | --help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --actions) with_actions=1; shift ;;
+    -h | --help) sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "tray_idle.sh: unknown option '$1'" >&2; exit 2 ;;
     esac
 done
@@ -65,12 +70,12 @@ if [ -z "${VELMON_BENCH_NS:-}" ]; then
     command -v unshare >/dev/null || { echo "tray_idle.sh: unshare is not installed" >&2; exit 1; }
     exec env VELMON_BENCH_NS=1 unshare -m --propagation private "$0" \
         --seconds "$seconds" --settle "$settle" --starts "$starts" --machine "$machine" --stage "$stage" --top "$top" \
-        ${peer:+--peer "$peer"} ${watch_all:+--watch-all} ${history_open:+--history-open} ${week_full:+--week-full}
+        ${peer:+--peer "$peer"} ${watch_all:+--watch-all} ${history_open:+--history-open} ${week_full:+--week-full} ${with_actions:+--actions}
 fi
 if [ -z "${VELMON_BENCH_BUS:-}" ]; then
     exec env VELMON_BENCH_BUS=1 dbus-run-session -- "$0" \
         --seconds "$seconds" --settle "$settle" --starts "$starts" --machine "$machine" --stage "$stage" --top "$top" \
-        ${peer:+--peer "$peer"} ${watch_all:+--watch-all} ${history_open:+--history-open} ${week_full:+--week-full}
+        ${peer:+--peer "$peer"} ${watch_all:+--watch-all} ${history_open:+--history-open} ${week_full:+--week-full} ${with_actions:+--actions}
 fi
 
 . "$repo/tests/e2e/lib.sh"
@@ -118,12 +123,21 @@ if [ -n "$watch_all" ]; then
     watched="$(grep -c '\.Watch=True$' "$E2E_TMP/config/Velmon/Velmon.ini")"
 fi
 
+if [ -n "$with_actions" ]; then
+    # Port 9 (discard): a fault would be tried there, but an idle run has none.
+    printf '[Actions]\nCommand=/bin/true\nPushUrl=http://127.0.0.1:9/velmon\nMailTo=me@example.org\nMailServer=smtp://127.0.0.1:9\n' \
+        >>"$E2E_TMP/config/Velmon/Velmon.ini"
+    chmod 600 "$E2E_TMP/config/Velmon/Velmon.ini"
+fi
+
 e2e_start_display
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # ticks PID: user plus system CPU of all its threads, in clock ticks.
 ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+# wakes PID: how often its threads went to sleep and woke, summed.
+wakes() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '$1 == "voluntary_ctxt_switches:" { s += $2 } END { print s + 0 }'; }
 # cpu_ns PID: the same in nanoseconds, summed over the threads' schedstat.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
 kb() { awk -v k="$2" '$1 == k ":" { print $2 }' "/proc/$1/${3:-status}"; }
@@ -182,12 +196,13 @@ e2e_wait 20 e2e_tray_icon_centre || { echo "no tray icon: $(cat "$E2E_TMP/velmon
 [ -n "$history_open" ] && e2e_history_from_tray
 sleep "$settle"
 pids=("$velmon" ${peer_pid:+"$peer_pid"})
-declare -A mem0 t0 n0
+declare -A mem0 t0 n0 w0
 for p in "${pids[@]}"; do
     kill -0 "$p" 2>/dev/null || { echo "process $p ended: $(cat "$E2E_TMP"/*.log)" >&2; exit 1; }
     mem0[$p]="$(memory "$p")"
     t0[$p]="$(ticks "$p")"
     n0[$p]="$(cpu_ns "$p")"
+    w0[$p]="$(wakes "$p")"
 done
 sleep "$seconds"
 
@@ -199,6 +214,7 @@ xdotool search --onlyvisible --name '^History$' >/dev/null 2>&1 && history_windo
 echo "machine $machine, $settle s settled, CPU over $seconds s; main window $window, History $history_window"
 [ -n "$watched" ] && echo "watched by the user beside the twelve: $watched sensors (--watch-all), history kept for each"
 [ -n "$week_full" ] && echo "history file at start: $(cat "$E2E_TMP/week.log") (--week-full)"
+[ -n "$with_actions" ] && echo "actions set: a command, a push URL and a mail server (--actions)"
 cpu_sorted=($(printf '%s\n' "${startup_cpu[@]}" | sort -n))
 echo "start-up to tray icon: median ${sorted[$((starts / 2))]} ms of ${starts} (${startup_ms[*]} ms)"
 echo "CPU time of that start-up: median ${cpu_sorted[$((starts / 2))]} ms (${startup_cpu[*]} ms)"
@@ -213,6 +229,7 @@ for p in "${pids[@]}"; do
     echo "CPU: $(($(ticks "$p") - t0[$p])) ticks, $((($(cpu_ns "$p") - n0[$p]) / 1000000)) ms in $seconds s"
     echo "after $settle s: RSS $(mb "$rss"), Pss $(mb "$pss") (anonymous $(mb "$anon"), files $(mb "$file"))"
     echo "at the end:  RSS $(mb "$rss1"), Pss $(mb "$pss1")"
+    echo "wakes: $(($(wakes "$p") - w0[$p])) in $seconds s"
     echo "threads: $(ls /proc/"$p"/task | wc -l)"
     echo "top mapped files (RSS):"
     top_libraries "$p" "$top"
