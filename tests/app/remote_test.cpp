@@ -1,5 +1,6 @@
 // velmon --status, --ack, --off and --on: the command line read, and the
 // exchange with a running instance's socket, its answers and its failures.
+#include "HandOver.h"
 #include "InstanceBeacon.h"
 #include "RemoteCommand.h"
 
@@ -128,6 +129,35 @@ TEST(RemoteRequest, TheRunningInstanceAnswers) {
     EXPECT_EQ(answerWhileServing(offStatus).status, kStatusNotWatching);
     EXPECT_EQ(heard, (std::vector<std::string>{"status", "off 600", "status"}));
     EXPECT_EQ(shown, 0) << "a request from a terminal showed the window";
+}
+
+// The watch without a display yields to a desktop start: that start's show
+// is not taken (so it goes on), and its request to yield is answered first
+// and then ends the watch. A desktop Velmon yields to nobody.
+TEST(InstanceBeacon, TheWatchWithoutADisplayYieldsToTheDesktop) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Velmon.socket"));
+    const std::string socket = path.toStdString();
+    int shown = 0, yielded = 0;
+    {
+        InstanceBeacon desktop(path, [&shown] { ++shown; });
+        auto ask = std::async(std::launch::async, [&socket] { return askToYield(socket, 2000); });
+        EXPECT_FALSE(answerWhileServing(ask)) << "a desktop Velmon yielded";
+        EXPECT_EQ(yielded, 0);
+    }
+    InstanceBeacon headless(path, [&shown] { ++shown; });
+    headless.setOnTakeOver([&yielded] { ++yielded; });
+    auto show = std::async(std::launch::async, [&socket] { return handOver(socket, 2000); });
+    EXPECT_FALSE(answerWhileServing(show)) << "the second start was taken as handed over";
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(yielded, 0) << "a show alone ended the watch";
+    auto ask = std::async(std::launch::async, [&socket] { return askToYield(socket, 2000); });
+    EXPECT_TRUE(answerWhileServing(ask));
+    QElapsedTimer waited;
+    waited.start();
+    while (yielded == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(yielded, 1);
+    EXPECT_EQ(shown, 0);
 }
 
 // A listener of our own making: accepts one client, reads its line, sends
