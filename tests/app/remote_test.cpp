@@ -166,7 +166,7 @@ struct Listener {
     std::string path;
     int fd = -1;
     std::thread thread;
-    Listener(const std::string& at, std::string reply, bool hold) : path(at) {
+    Listener(const std::string& socketPath, std::string reply, bool hold) : path(socketPath) {
         fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
