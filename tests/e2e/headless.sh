@@ -2,7 +2,7 @@
 # velmon --headless on a machine with no display at all: the watch runs on
 # QtCore alone (no Qt Gui or Widgets mapped), a stopped fan is logged and
 # named by --status, --ack is logged, --off and --on switch it, the metrics
-# file is written, and SIGTERM ends it with status 0 after saving.
+# file is written, the history is exported on request, and SIGTERM ends it with status 0 after saving.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
@@ -52,6 +52,12 @@ grep -Eq ' off for 10 minutes, until [0-9-]+T' "$log" || e2e_fail "--off is not 
 "$stage/velmon" --on >/dev/null 2>&1 || e2e_fail "--on failed"
 e2e_wait 10 status_is 1 || e2e_fail "--status after --on: $(cat "$E2E_TMP/status.out")"
 echo "ok: --off 10m, then --on"
+
+# The history is kept as the tray program keeps it, and exported on request.
+"$stage/velmon" --export-history "$E2E_TMP/history.csv" >"$E2E_TMP/export.out" 2>&1 ||
+    e2e_fail "--export-history failed: $(cat "$E2E_TMP/export.out")"
+grep -q 'CPU Fan' "$E2E_TMP/history.csv" || e2e_fail "the exported history lacks the CPU fan: $(head -3 "$E2E_TMP/history.csv")"
+echo "ok: history exported ($(wc -l <"$E2E_TMP/history.csv") lines)"
 
 # Nothing that looks like a secret in what --status says, whatever the settings hold.
 grep -qi 'token\|password\|http' "$E2E_TMP/status.out" && e2e_fail "--status says $(cat "$E2E_TMP/status.out")"
