@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmon::app {
 
@@ -15,6 +17,20 @@ inline constexpr char kShowAnswer[] = "ok\n";
 // goes on, asks it to yield with kTakeOverRequest, and watches from then on.
 inline constexpr char kYieldAnswer[] = "yield\n";
 inline constexpr char kTakeOverRequest[] = "takeover\n";
+
+// What `velmon --show WHAT` opens in the running Velmon.
+enum class ShowTarget { Monitor, History, Warnings, Settings };
+// "history" and the others as the option names them; nothing for another word.
+std::optional<ShowTarget> showTargetNamed(std::string_view name);
+// The line that asks for it: the main window's is the plain request an
+// older Velmon knows, the others "show history\n" and so on.
+std::string showRequest(ShowTarget target);
+// The target a request line (without its '\n') asks for; nothing when it
+// asks for none.
+std::optional<ShowTarget> showRequested(std::string_view line);
+// WHAT of "--show WHAT" or "--show=WHAT" when those are the whole command
+// line: the hand-over a start without a window of its own can make.
+std::optional<ShowTarget> showOnlyArguments(int argc, const char* const* argv);
 
 // How long a second start waits for the running instance; it answers in
 // well under a millisecond unless the machine is buried in work.
@@ -45,7 +61,8 @@ LineExchange exchangeLines(const std::string& socketPath, const std::string& req
 // Sends the request to the socket at path; true when the listener answered
 // within timeoutMs. No listener, a stale socket file, a path too long for
 // a socket address, a wrong or missing answer: false.
-bool handOver(const std::string& socketPath, int timeoutMs = kHandOverTimeoutMs);
+bool handOver(const std::string& socketPath, int timeoutMs = kHandOverTimeoutMs,
+              ShowTarget target = ShowTarget::Monitor);
 
 // Asks the running watch without a display to save and end: true when it
 // said it will; the lock it holds is free once it has ended.
@@ -63,6 +80,6 @@ InstanceSocket runningInstanceSocket();
 
 // Hands over to the running Velmon if one answers: true when this start is
 // done and ends with status 0.
-bool handOverToRunningInstance();
+bool handOverToRunningInstance(ShowTarget target = ShowTarget::Monitor);
 
 }  // namespace velmon::app

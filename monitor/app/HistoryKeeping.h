@@ -49,6 +49,12 @@ public:
     void exportTo(const std::string& path, std::function<void(const std::string&)> done);
     // One of the twelve's history channel; -1 when the machine lacks it.
     [[nodiscard]] int historyChannel(SensorChannel channel) const;
+    // A watched extra sensor's history channel by its ID; -1 for one not
+    // watched since the start.
+    [[nodiscard]] int extraChannel(const std::string& id) const {
+        const auto it = extraChannels_.find(id);
+        return it == extraChannels_.end() ? -1 : it->second;
+    }
     // A history channel: which of the twelve it is, -1 for an extra sensor.
     [[nodiscard]] const std::vector<int>& boardOf() const { return boardOf_; }
     [[nodiscard]] History& history() { return history_; }

@@ -70,11 +70,7 @@ HistoryView::HistoryView(HistoryKeeping& keeping) : keeping_(keeping) {}
 HistoryView::~HistoryView() = default;
 
 void HistoryView::attach(window::TrayIcon& tray) {
-    tray.setOnHistory([this] {
-        // The CPU's temperature first, where the machine has it.
-        const int cpu = keeping_.historyChannel(SensorChannel::CpuTemp);
-        showWindow(window_ && window_->isVisible() ? window_->channel() : std::max(cpu, 0), {});
-    });
+    tray.setOnHistory([this] { showLatest(); });
     tray.setOnClearHistory([this] {
         if (keeping_.core() == nullptr || !clearHistoryConfirmed(keeping_.core()->ports().prompter, keeping_.history()))
             return;
@@ -89,6 +85,20 @@ window::HistoryOpener HistoryView::opener() {
         // A channel the machine lacks, or a click before start, has no history to show.
         if (const int c = keeping_.historyChannel(channel); c >= 0 && keeping_.core() != nullptr) showWindow(c, std::move(closed));
         else if (closed) closed();
+    };
+}
+
+void HistoryView::showLatest() {
+    if (keeping_.core() == nullptr) return;
+    // The CPU's temperature first, where the machine has it.
+    const int cpu = keeping_.historyChannel(SensorChannel::CpuTemp);
+    showWindow(window_ && window_->isVisible() ? window_->channel() : std::max(cpu, 0), {});
+}
+
+window::ExtraHistoryOpener HistoryView::extraOpener() {
+    return [this](const std::string& id) {
+        const int c = keeping_.extraChannel(id);
+        if (c >= 0 && keeping_.core() != nullptr) showWindow(c, {});
     };
 }
 

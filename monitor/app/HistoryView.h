@@ -25,6 +25,12 @@ public:
     void attach(window::TrayIcon& tray);
     // What opens the History window on a channel from the main window.
     [[nodiscard]] window::HistoryOpener opener();
+    // The same for a sensor beyond the twelve: nothing for one not watched
+    // since the start, which has no history.
+    [[nodiscard]] window::ExtraHistoryOpener extraOpener();
+    // The window as the tray's History opens it: on the channel it shows,
+    // else the CPU's temperature, else the first.
+    void showLatest();
 
 private:
     // The window on history channel c, made at its first showing.

@@ -126,8 +126,9 @@ void InstanceBeacon::readFrom(int fd) {
         drop(fd);
         return;
     }
-    if (onTakeOver_ && end < kLineLimit && (line.left(end + 1) == kShowRequest || line.left(end + 1) == kTakeOverRequest)) {
-        const bool takeOver = line.left(end + 1) == kTakeOverRequest;
+    const std::string_view asked(line.constData(), static_cast<std::size_t>(end));
+    const bool takeOver = line.left(end + 1) == kTakeOverRequest;
+    if (onTakeOver_ && end < kLineLimit && (takeOver || showRequested(asked))) {
         const char* answer = takeOver ? kShowAnswer : kYieldAnswer;
         static_cast<void>(::send(fd, answer, std::strlen(answer), MSG_NOSIGNAL));
         drop(fd);
@@ -135,10 +136,12 @@ void InstanceBeacon::readFrom(int fd) {
         if (takeOver) QMetaObject::invokeMethod(this, [this] { onTakeOver_(); }, Qt::QueuedConnection);
         return;
     }
-    const bool request = end < kLineLimit && line.left(end + 1) == kShowRequest;
-    if (request) static_cast<void>(::send(fd, kShowAnswer, sizeof kShowAnswer - 1, MSG_NOSIGNAL));
+    const std::optional<ShowTarget> target = end < kLineLimit ? showRequested(asked) : std::nullopt;
+    if (target) static_cast<void>(::send(fd, kShowAnswer, sizeof kShowAnswer - 1, MSG_NOSIGNAL));
     drop(fd);
-    if (request && onShow_) onShow_();
+    if (!target) return;
+    if (*target != ShowTarget::Monitor && onShowTarget_) onShowTarget_(*target);
+    else if (onShow_) onShow_();
 }
 
 void InstanceBeacon::answerExport(int fd, const std::string& path) {

@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
     if (argc == 1 && velmon::app::handOverToRunningInstance()) return 0;
     // --status, --ack, --off and --on only ask the running Velmon.
     if (const int status = velmon::app::remoteCommand(argc, argv); status >= 0) return status;
+    // velmon --show WHAT: the running Velmon opens it; else this start does.
+    if (const auto target = velmon::app::showOnlyArguments(argc, argv))
+        if (velmon::app::handOverToRunningInstance(*target)) return 0;
     // One open file per watched sensor: with a thousand of them the usual
     // soft limit would leave the sound and the sockets without one.
     if (const auto limit = platform::raiseOpenFileLimit(); !limit.why.empty())
