@@ -1,10 +1,13 @@
 #include "AlarmActions.h"
 
-#include "ActionEngine.h"
 #include "ActionSettings.h"
+#include "ActionsBackend.h"
 #include "AlarmEvent.h"
 #include "LocalTime.h"
-#include "QtActionLoop.h"
+
+#include <platform/ModulePath.h>
+
+#include <dlfcn.h>
 
 namespace velmon::app {
 namespace {
@@ -37,26 +40,40 @@ actions::AlarmEvent alarmEventOf(const WarningEvent& e, std::string host, std::s
     return out;
 }
 
-AlarmActions::AlarmActions(const Clock& clock, Say log, Say notes)
-    : clock_(clock), log_(std::move(log)), notes_(std::move(notes)) {}
+AlarmActions::AlarmActions(const Clock& clock, Say log, Say notes, ActionsBackendEntry builtIn)
+    : clock_(clock), log_(std::move(log)), notes_(std::move(notes)), entry_(builtIn) {}
 
 AlarmActions::~AlarmActions() = default;
 
 void AlarmActions::configure(const SettingsText& text, const std::string& file) {
-    actions::ActionSettingsRead read = actions::readActionSettings(text, file);
-    if (notes_) {
-        for (const std::string& note : read.notes) notes_(note);
-        if (const std::string loose = actions::looseSettingsFileNote(file, text); !loose.empty()) notes_(loose);
-    }
     engine_.reset();
-    if (!read.settings.anyOn()) {
-        loop_.reset();
+    if (notes_)
+        if (const std::string loose = actions::looseSettingsFileNote(file, text); !loose.empty()) notes_(loose);
+    if (!actions::anyActionSet(text)) return;
+    if (entry_ == nullptr && library_ == nullptr) {
+        const std::string folder = folder_.empty() ? platform::directoryOf(platform::executablePath()) : folder_;
+        const std::string path = platform::joinPath(folder, kActionsLibrary);
+        library_ = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        if (library_ == nullptr) {
+            const char* why = ::dlerror();
+            if (notes_ && !loadSaid_)
+                notes_("velmon: the actions cannot be loaded (" + std::string(why ? why : path) +
+                       "); no action runs until Velmon starts again");
+            loadSaid_ = true;
+            return;
+        }
+    }
+    if (entry_ == nullptr) entry_ = reinterpret_cast<ActionsBackendEntry>(::dlsym(library_, kActionsBackendEntry));
+    if (entry_ == nullptr) {
+        if (notes_ && !loadSaid_)
+            notes_(std::string("velmon: the actions cannot be loaded: ") + kActionsLibrary + " has no " +
+                   kActionsBackendEntry + "; no action runs");
+        loadSaid_ = true;
         return;
     }
-    if (!loop_) loop_ = std::make_unique<window::QtActionLoop>();
     if (host_.empty()) host_ = actions::hostName();
-    engine_ = std::make_unique<actions::ActionEngine>(*loop_, std::move(read.settings), log_);
-    engine_->setWatching(watching_);
+    engine_.reset(entry_(text, file, log_, notes_));
+    if (engine_) engine_->setWatching(watching_);
 }
 
 void AlarmActions::fire(const WarningEvent& event) {

@@ -1,5 +1,6 @@
 // libvelmon-tray: the tray program, loaded by the velmon launcher. Builds the Qt realisations of the core's ports,
 // runs the tray window's startup and then the event loop.
+#include "ActionsBackend.h"
 #include "AlarmActions.h"
 #include "AppEnvironment.h"
 #include "AppDialogs.h"
@@ -330,7 +331,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
             const std::string text = line.rfind("velmon: ", 0) == 0 ? line.substr(8) : line;
             warningLog.append(isoLocalTime(wallClock.now()) + " action " + text);
         },
-        toStderr);
+        toStderr, &velmonActionsBackend);
     alarmActions.configure(settings.text(), settings.path());
     warningRecorder.setOnEvent([&alarmActions](const WarningEvent& event) { alarmActions.fire(event); });
 #if VELMON_HAVE_DIALOGS

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # velmon --headless on a machine with no display at all: the watch runs on
 # QtCore alone (no Qt Gui or Widgets mapped), a stopped fan is logged and
-# named by --status, --ack is logged, --off and --on switch it, the metrics
+# named by --status and told to the user's command, --ack is logged, --off and --on switch it, the metrics
 # file is written, the history is exported on request, and SIGTERM ends it with status 0 after saving.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -10,6 +10,13 @@ e2e_setup
 
 e2e_file_user "[ZORVMonitor]\nShowLogo=0\nFanInterval=1\n"
 mkdir -p "$E2E_TMP/home" "$E2E_TMP/metrics"
+# A command on each event: the actions' engine is loaded for it.
+cat >"$E2E_TMP/record.sh" <<'SH'
+#!/bin/sh
+echo "$VELMON_EVENT $VELMON_CHANNEL" >>"$(dirname "$0")/events.txt"
+SH
+chmod +x "$E2E_TMP/record.sh"
+printf '[Actions]\nCommand=%s\n' "$E2E_TMP/record.sh" >>"$XDG_CONFIG_HOME/Velmon/Velmon.ini"
 log="$E2E_TMP/state/Velmon/warnings.log"
 export HOME="$E2E_TMP/home" XDG_STATE_HOME="$E2E_TMP/state"
 unset DISPLAY WAYLAND_DISPLAY
@@ -40,6 +47,8 @@ e2e_wait 20 status_is 1 || e2e_fail "the stopped fan: --status says $(cat "$E2E_
 grep -qx 'warning: CPU Fan 0 RPM' "$E2E_TMP/status.out" || e2e_fail "--status does not name the fan: $(cat "$E2E_TMP/status.out")"
 e2e_wait 5 grep -q ' warning CPU Fan: 0 RPM, threshold 2800 RPM$' "$log" || e2e_fail "no warning in the log: $(cat "$log" 2>&1)"
 echo "ok: the stopped fan is logged and --status names it, exit 1"
+e2e_wait 10 grep -qx 'warning CPU Fan' "$E2E_TMP/events.txt" || e2e_fail "the command did not hear the warning"
+echo "ok: the command heard the warning"
 
 "$stage/velmon" --ack >"$E2E_TMP/ack.out" 2>&1 || e2e_fail "--ack failed: $(cat "$E2E_TMP/ack.out")"
 e2e_wait 5 grep -q ' acknowledged CPU Fan: 0 RPM, threshold 2800 RPM$' "$log" || e2e_fail "--ack is not logged: $(cat "$log")"

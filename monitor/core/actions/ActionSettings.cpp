@@ -1,5 +1,6 @@
 #include "ActionSettings.h"
 
+#include "ActionsGroup.h"
 #include "ExecLine.h"
 #include "Secrets.h"
 #include "SettingsText.h"
@@ -41,33 +42,14 @@ std::optional<UrlParts> parseUrl(const std::string& text) {
     return p;
 }
 
-bool sameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 constexpr const char* kKeys[] = {"Command",  "OnCritical", "PushUrl",          "PushToken",    "MailTo",
                                  "MailServer", "MailFrom", "MailUser", "MailPasswordFile", "HeartbeatUrl",
                                  "HeartbeatInterval"};
-
-std::string trimmed(std::string_view s) {
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    const std::size_t e = s.find_last_not_of(" \t");
-    return std::string(s.substr(b, e - b + 1));
-}
 
 bool plausibleAddress(const std::string& a) {
     const std::size_t at = a.find('@');
     if (at == 0 || at == std::string::npos || at + 1 == a.size() || a.find('@', at + 1) != std::string::npos) return false;
     return std::none_of(a.begin(), a.end(), [](unsigned char c) { return c <= ' ' || c == '<' || c == '>' || c == 0x7f; });
-}
-
-const SettingsText::Group* actionsGroup(const SettingsText& text) {
-    for (const SettingsText::Group& g : text.groups())
-        if (sameNoCase(g.name, kActionsGroup)) return &g;
-    return nullptr;
 }
 
 }  // namespace
@@ -234,28 +216,6 @@ ActionSettingsRead readActionSettings(const SettingsText& text, const std::strin
                                       " is set without MailPasswordFile=; mail is sent without a password");
     }
     return r;
-}
-
-bool holdsSecret(const SettingsText& text) {
-    const SettingsText::Group* group = actionsGroup(text);
-    if (group == nullptr) return false;
-    for (const SettingsText::Entry& e : group->entries) {
-        if (e.key.empty() || trimmed(e.value).empty()) continue;
-        if (sameNoCase(e.key, "PushToken") || sameNoCase(e.key, "PushUrl") || sameNoCase(e.key, "HeartbeatUrl"))
-            return true;
-        if (sameNoCase(e.key, "MailServer"))
-            if (const auto p = parseUrl(e.value); p && (!p->user.empty() || !p->password.empty())) return true;
-    }
-    return false;
-}
-
-std::string looseSettingsFileNote(const std::string& path, const SettingsText& text) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || (st.st_mode & 077) == 0 || !holdsSecret(text)) return {};
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    return "velmon: " + path + " holds a secret of its [Actions] (a token or an action's URL) and others can read it "
-           "(mode " + mode + "); make it yours alone with chmod 600 " + path + " (Velmon writes it so at its next save)";
 }
 
 }  // namespace velmon::actions

@@ -66,6 +66,10 @@ ActionSettingsRead readActionSettings(const SettingsText& text, const std::strin
 // credentials). Such a file is written with mode 0600.
 bool holdsSecret(const SettingsText& text);
 
+// True when the group sets any action (a key other than HeartbeatInterval
+// with a value): only then is there anything to read, load or run.
+bool anyActionSet(const SettingsText& text);
+
 // A note when a settings file that holds a secret can be read by others;
 // empty when it cannot, or holds none.
 std::string looseSettingsFileNote(const std::string& path, const SettingsText& text);
