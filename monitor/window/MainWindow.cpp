@@ -41,6 +41,7 @@ MainWindow::MainWindow(WindowMover* mover)
         mover = ownMover_.get();
     }
     mover_ = mover;
+    installPanelAccessibility();
     hooks_.drags = &drags_;
     hooks_.beginRoutedDrag = [this] { beginRoutedDrag(); };
     hooks_.showHistory = [this](SensorChannel c) { if (launcher_) launcher_->showHistory(c); };

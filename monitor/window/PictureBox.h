@@ -13,9 +13,11 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "Accessibility.h"
 #include "SharpLayer.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace velmon::window {
@@ -87,6 +89,13 @@ public:
     // box (a pointer, a marker) or a drag is none.
     PointHandler onClick;
 
+    // The box shows a channel: a screen reader hears its name and reading.
+    ChannelAccess& speakFor(SensorChannel channel) {
+        if (!access_) access_ = std::make_unique<ChannelAccess>(this, channel);
+        return *access_;
+    }
+    [[nodiscard]] ChannelAccess* channelAccess() const { return access_.get(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -105,6 +114,7 @@ private:
     SharpLayer sharpLayer_;
     mutable QImage background_;
     mutable QImage image_;
+    std::unique_ptr<ChannelAccess> access_;
 };
 
 // The widget that mouse input at globalPos reaches while a drag routes it by
