@@ -90,10 +90,7 @@ public:
     PointHandler onClick;
 
     // The box shows a channel: a screen reader hears its name and reading.
-    ChannelAccess& speakFor(SensorChannel channel) {
-        if (!access_) access_ = std::make_unique<ChannelAccess>(this, channel);
-        return *access_;
-    }
+    ChannelAccess& speakFor(SensorChannel channel);
     [[nodiscard]] ChannelAccess* channelAccess() const { return access_.get(); }
 
 protected:
