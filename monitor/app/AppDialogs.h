@@ -20,6 +20,7 @@ public:
     window::DialogLauncher& launcher() { return launcher_; }
     void attach(Monitor&, window::LazyMainWindow&) {}
     void setHistoryOpener(window::HistoryOpener opener) { launcher_.opener = std::move(opener); }
+    void setExtraHistoryOpener(window::ExtraHistoryOpener opener) { launcher_.extraOpener = std::move(opener); }
     template <typename Lines>
     void setWarningSource(Lines, std::string) {}
 
@@ -37,7 +38,11 @@ private:
         void showHistory(SensorChannel channel) override {
             if (opener) opener(channel, {});
         }
+        void showExtraHistory(const std::string& id) override {
+            if (extraOpener) extraOpener(id);
+        }
         window::HistoryOpener opener;
+        window::ExtraHistoryOpener extraOpener;
     } launcher_;
 };
 

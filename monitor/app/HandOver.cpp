@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace velmon::app {
 
@@ -55,8 +56,49 @@ LineExchange exchangeLine(const std::string& socketPath, const std::string& requ
     return {Status::Answered, answer.substr(0, answer.find('\n'))};
 }
 
-bool handOver(const std::string& socketPath, int timeoutMs) {
-    const LineExchange e = exchangeLine(socketPath, kShowRequest, timeoutMs, timeoutMs, 16);
+namespace {
+
+struct TargetName {
+    ShowTarget target;
+    const char* name;
+};
+constexpr TargetName kTargets[] = {{ShowTarget::Monitor, "monitor"},
+                                   {ShowTarget::History, "history"},
+                                   {ShowTarget::Warnings, "warnings"},
+                                   {ShowTarget::Settings, "settings"}};
+
+}  // namespace
+
+std::optional<ShowTarget> showTargetNamed(std::string_view name) {
+    for (const TargetName& t : kTargets)
+        if (name == t.name) return t.target;
+    return std::nullopt;
+}
+
+std::string showRequest(ShowTarget target) {
+    if (target == ShowTarget::Monitor) return kShowRequest;
+    for (const TargetName& t : kTargets)
+        if (t.target == target) return std::string("show ") + t.name + "\n";
+    return kShowRequest;
+}
+
+std::optional<ShowTarget> showRequested(std::string_view line) {
+    if (line == "show") return ShowTarget::Monitor;
+    constexpr std::string_view head = "show ";
+    if (line.substr(0, head.size()) != head) return std::nullopt;
+    return showTargetNamed(line.substr(head.size()));
+}
+
+std::optional<ShowTarget> showOnlyArguments(int argc, const char* const* argv) {
+    constexpr std::string_view option = "--show", withValue = "--show=";
+    if (argc == 3 && argv[1] == option) return showTargetNamed(argv[2]);
+    if (argc == 2 && std::string_view(argv[1]).substr(0, withValue.size()) == withValue)
+        return showTargetNamed(std::string_view(argv[1]).substr(withValue.size()));
+    return std::nullopt;
+}
+
+bool handOver(const std::string& socketPath, int timeoutMs, ShowTarget target) {
+    const LineExchange e = exchangeLine(socketPath, showRequest(target), timeoutMs, timeoutMs, 16);
     return e.status == LineExchange::Status::Answered && e.line + "\n" == kShowAnswer;
 }
 
@@ -66,9 +108,9 @@ InstanceSocket runningInstanceSocket() {
     return {folder.path + "/Velmon.socket", folder.note};
 }
 
-bool handOverToRunningInstance() {
+bool handOverToRunningInstance(ShowTarget target) {
     const InstanceSocket socket = runningInstanceSocket();
-    if (socket.path.empty() || !handOver(socket.path)) return false;
+    if (socket.path.empty() || !handOver(socket.path, kHandOverTimeoutMs, target)) return false;
     // Said as a start that finds the lock taken says it.
     if (!socket.note.empty()) std::fprintf(stderr, "velmon: %s\n", socket.note.c_str());
     return true;

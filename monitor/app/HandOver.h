@@ -4,13 +4,29 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmon::app {
 
 // The one line a second start sends, and the running instance's answer.
 inline constexpr char kShowRequest[] = "show\n";
 inline constexpr char kShowAnswer[] = "ok\n";
+
+// What `velmon --show WHAT` opens in the running Velmon.
+enum class ShowTarget { Monitor, History, Warnings, Settings };
+// "history" and the others as the option names them; nothing for another word.
+std::optional<ShowTarget> showTargetNamed(std::string_view name);
+// The line that asks for it: the main window's is the plain request an
+// older Velmon knows, the others "show history\n" and so on.
+std::string showRequest(ShowTarget target);
+// The target a request line (without its '\n') asks for; nothing when it
+// asks for none.
+std::optional<ShowTarget> showRequested(std::string_view line);
+// WHAT of "--show WHAT" or "--show=WHAT" when those are the whole command
+// line: the hand-over a start without a window of its own can make.
+std::optional<ShowTarget> showOnlyArguments(int argc, const char* const* argv);
 
 // How long a second start waits for the running instance; it answers in
 // well under a millisecond unless the machine is buried in work.
@@ -36,7 +52,8 @@ LineExchange exchangeLine(const std::string& socketPath, const std::string& requ
 // Sends the request to the socket at path; true when the listener answered
 // within timeoutMs. No listener, a stale socket file, a path too long for
 // a socket address, a wrong or missing answer: false.
-bool handOver(const std::string& socketPath, int timeoutMs = kHandOverTimeoutMs);
+bool handOver(const std::string& socketPath, int timeoutMs = kHandOverTimeoutMs,
+              ShowTarget target = ShowTarget::Monitor);
 
 // Where a running Velmon listens: "Velmon.socket" in the folder of the
 // instance lock. Empty when no folder that a second start could see
@@ -50,6 +67,6 @@ InstanceSocket runningInstanceSocket();
 
 // Hands over to the running Velmon if one answers: true when this start is
 // done and ends with status 0.
-bool handOverToRunningInstance();
+bool handOverToRunningInstance(ShowTarget target = ShowTarget::Monitor);
 
 }  // namespace velmon::app

@@ -136,11 +136,7 @@ void HistoryKeeping::start(Monitor& core, const Clock& clock, window::TrayIcon& 
     beacon.setOnExportHistory([this](const std::string& path, InstanceBeacon::Answer answer) {
         exportTo(path, std::move(answer));
     });
-    tray.setOnHistory([this] {
-        // The CPU's temperature first, where the machine has it.
-        const int cpu = historyChannel(SensorChannel::CpuTemp);
-        showWindow(window_ && window_->isVisible() ? window_->channel() : std::max(cpu, 0), {});
-    });
+    tray.setOnHistory([this] { showLatest(); });
     tray.setOnClearHistory([this] {
         if (!clearHistoryConfirmed(core_->ports().prompter, history_)) return;
         history_.clear();
@@ -204,6 +200,20 @@ window::HistoryOpener HistoryKeeping::opener() {
         // A channel the machine lacks, or a click before start, has no history to show.
         if (const int c = historyChannel(channel); c >= 0 && core_ != nullptr) showWindow(c, std::move(closed));
         else if (closed) closed();
+    };
+}
+
+void HistoryKeeping::showLatest() {
+    if (core_ == nullptr) return;
+    // The CPU's temperature first, where the machine has it.
+    const int cpu = historyChannel(SensorChannel::CpuTemp);
+    showWindow(window_ && window_->isVisible() ? window_->channel() : std::max(cpu, 0), {});
+}
+
+window::ExtraHistoryOpener HistoryKeeping::extraOpener() {
+    return [this](const std::string& id) {
+        const auto it = extraChannels_.find(id);
+        if (it != extraChannels_.end() && core_ != nullptr) showWindow(it->second, {});
     };
 }
 

@@ -45,6 +45,12 @@ public:
                std::function<void(const std::string&)> report);
     // What opens the History window on a channel from the main window.
     [[nodiscard]] window::HistoryOpener opener();
+    // The same for a sensor beyond the twelve: nothing for one not watched
+    // since the start, which has no history.
+    [[nodiscard]] window::ExtraHistoryOpener extraOpener();
+    // The window as the tray's History opens it: on the channel it shows,
+    // else the CPU's temperature, else the first.
+    void showLatest();
     // Keeps the history in its file at the end, when it changed since it
     // was last kept: waits for the write a few seconds at most.
     void save();

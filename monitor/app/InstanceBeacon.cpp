@@ -117,10 +117,14 @@ void InstanceBeacon::readFrom(int fd) {
         answerExport(fd, line.left(end).mid(sizeof kExport - 1).toStdString());
         return;
     }
-    const bool request = end < kLineLimit && line.left(end + 1) == kShowRequest;
-    if (request) static_cast<void>(::send(fd, kShowAnswer, sizeof kShowAnswer - 1, MSG_NOSIGNAL));
+    const std::optional<ShowTarget> target =
+        end < kLineLimit ? showRequested(std::string_view(line.constData(), static_cast<std::size_t>(end)))
+                         : std::nullopt;
+    if (target) static_cast<void>(::send(fd, kShowAnswer, sizeof kShowAnswer - 1, MSG_NOSIGNAL));
     drop(fd);
-    if (request && onShow_) onShow_();
+    if (!target) return;
+    if (*target != ShowTarget::Monitor && onShowTarget_) onShowTarget_(*target);
+    else if (onShow_) onShow_();
 }
 
 void InstanceBeacon::answerExport(int fd, const std::string& path) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QObject>
+
+#include "HandOver.h"
 #include <QString>
 
 #include <functional>
@@ -28,6 +30,9 @@ public:
     InstanceBeacon(const InstanceBeacon&) = delete;
     InstanceBeacon& operator=(const InstanceBeacon&) = delete;
     [[nodiscard]] bool listening() const { return fd_ >= 0; }
+    // "show history" and the others (velmon --show): without this, each
+    // shows the main window as a plain request does.
+    void setOnShowTarget(std::function<void(ShowTarget)> show) { onShowTarget_ = std::move(show); }
     // How an export is answered: empty when written, else why not. Once;
     // nothing when the asker is gone or the beacon closed meanwhile.
     using Answer = std::function<void(const std::string& why)>;
@@ -49,6 +54,7 @@ private:
 
     QString path_;
     std::function<void()> onShow_;
+    std::function<void(ShowTarget)> onShowTarget_;
     std::function<void(const std::string&, Answer)> onExport_;
     int fd_ = -1;
     std::uint64_t clientsMade_ = 0;

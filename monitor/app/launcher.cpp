@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
     // The tray program reads the options (a wrong one is said there, and
     // --help or --version never hand over); a plain start hands over here.
     if (argc == 1 && velmon::app::handOverToRunningInstance()) return 0;
+    // velmon --show WHAT: the running Velmon opens it; else this start does.
+    if (const auto target = velmon::app::showOnlyArguments(argc, argv))
+        if (velmon::app::handOverToRunningInstance(*target)) return 0;
     // One open file per watched sensor: with a thousand of them the usual
     // soft limit would leave the sound and the sockets without one.
     if (const auto limit = platform::raiseOpenFileLimit(); !limit.why.empty())

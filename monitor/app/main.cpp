@@ -51,12 +51,16 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: velmon [--metrics-dir DIR] [--version] [--help]\n"
+    "       velmon --show history|warnings|monitor|settings\n"
     "       velmon --export-history FILE\n"
     "       velmon --test-actions\n"
     "Watches the mainboard's fans, temperatures and voltages from the tray.\n"
     "  --metrics-dir DIR  write velmon.prom for node_exporter's textfile collector\n"
     "                     into DIR (instead of TextfileDirectory in group Export\n"
     "                     of Velmon.ini)\n"
+    "  --show WINDOW      open that window in the running Velmon (History,\n"
+    "                     Warnings, the main window or Settings); a Velmon not\n"
+    "                     running is started and opens it\n"
     "  --export-history FILE\n"
     "                     ask the running Velmon to write its history (the last\n"
     "                     hour's readings, 7 days of minutes) into FILE as CSV;\n"
@@ -118,6 +122,7 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 struct Options {
     std::optional<std::string> metricsDir;
     std::optional<std::string> exportHistory;
+    std::optional<std::string> show;
 };
 
 // The options that take a value, "--name value" or "--name=value".
@@ -127,7 +132,8 @@ struct ValueOption {
     std::optional<std::string> Options::*value;
 };
 constexpr ValueOption kValueOptions[] = {{"--metrics-dir", "a directory", &Options::metricsDir},
-                                         {"--export-history", "a file", &Options::exportHistory}};
+                                         {"--export-history", "a file", &Options::exportHistory},
+                                         {"--show", "a window: history, warnings, monitor or settings", &Options::show}};
 
 // Returns the status to end with, or -1 to run.
 int handleArguments(int argc, char** argv, Options& options) {
@@ -143,6 +149,10 @@ int handleArguments(int argc, char** argv, Options& options) {
             const char* value = arg[n] == '=' ? arg + n + 1 : (i + 1 < argc ? argv[++i] : nullptr);
             if (value == nullptr || *value == '\0') {
                 std::fprintf(stderr, "velmon: %s needs %s\n%s", option->name, option->what, kUsage);
+                return 2;
+            }
+            if (option->value == &Options::show && !velmon::app::showTargetNamed(value)) {
+                std::fprintf(stderr, "velmon: --show needs %s, not '%s'\n%s", option->what, value, kUsage);
                 return 2;
             }
             options.*(option->value) = value;
@@ -359,6 +369,28 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     if (signalBridge.received()) return 0;
     started = true;
     app::InstanceBeacon beacon(env.beaconPath(), [&taskbar] { taskbar.showWindowRequested(); });
+    // velmon --show: after the event that asked, so a modal Settings runs
+    // its loop outside the beacon's handler.
+    const auto showTarget = [&taskbar, &dialogs, &history](app::ShowTarget target) {
+        QTimer::singleShot(0, qApp, [&taskbar, &dialogs, &history, target] {
+            // A modal dialog stands: it is answered first, as for the tray's menu.
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->raise();
+                modal->activateWindow();
+                return;
+            }
+            switch (target) {
+            case app::ShowTarget::Monitor: taskbar.showWindowRequested(); break;
+            case app::ShowTarget::History: history.showLatest(); break;
+            case app::ShowTarget::Warnings: dialogs.launcher().showWarnings(); break;
+            case app::ShowTarget::Settings:
+                taskbar.showWindowRequested();
+                dialogs.launcher().showSettings();
+                break;
+            }
+        });
+    };
+    beacon.setOnShowTarget(showTarget);
 
     // The warning state's desktop notification, beside the tray's alerts.
     window::DesktopNotifications notifications;
@@ -424,6 +456,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
         if (notificationsWanted) settingsNotices.show("Velmon history", line.rfind("velmon: ", 0) == 0 ? line.substr(8) : line);
     });
     dialogs.setHistoryOpener(history.opener());
+    dialogs.setExtraHistoryOpener(history.extraOpener());
     ThresholdAutosave autosave([&core] { return core.thresholds(); }, [&core, &settings] {
         core.unload();
         settings.save();
@@ -460,6 +493,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     std::unique_ptr<app::FileChangeWatch> zorvConfWatch;
     if (!zorvConf.path().empty()) zorvConfWatch = std::make_unique<app::FileChangeWatch>(zorvConf.path(), lookAtZorvConf);
 
+    if (options.show) showTarget(*app::showTargetNamed(*options.show));
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Without a tray the icon cannot be clicked: the window stands in
         // for it until a tray starts and the icon shows there.

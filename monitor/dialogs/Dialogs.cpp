@@ -64,4 +64,8 @@ void Dialogs::showHistory(SensorChannel channel) {
     if (historyOpener_) historyOpener_(channel, {});
 }
 
+void Dialogs::showExtraHistory(const std::string& id) {
+    if (extraHistoryOpener_) extraHistoryOpener_(id);
+}
+
 }  // namespace velmon

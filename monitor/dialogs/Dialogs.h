@@ -41,6 +41,8 @@ public:
     // place while History stands, as for every dialog: StandingDialogs).
     void showHistory(SensorChannel channel) override;
     void setHistoryOpener(window::HistoryOpener opener) { historyOpener_ = std::move(opener); }
+    void showExtraHistory(const std::string& id) override;
+    void setExtraHistoryOpener(window::ExtraHistoryOpener opener) { extraHistoryOpener_ = std::move(opener); }
     // The Sensors dialog, over the Settings dialog that opens it.
     void showSensors(QWidget* parent);
     // The Actions dialog, over the Settings dialog, on the settings file
@@ -65,6 +67,7 @@ private:
     std::string warningPlace_;
     std::unique_ptr<WarningsDialog> warnings_;
     window::HistoryOpener historyOpener_;
+    window::ExtraHistoryOpener extraHistoryOpener_;
     IniSettingsBackend* actionsSettings_ = nullptr;
     std::function<void()> actionsSaved_;
 };

@@ -1,5 +1,7 @@
 #include "HistoryPlot.h"
+#include "HistoryPoints.h"
 
+#include <QBrush>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -11,33 +13,6 @@
 
 namespace velmon::window {
 namespace {
-
-// A pause longer than this between two readings (or minutes) breaks the trace.
-constexpr std::int64_t kReadingBreak = 15;
-constexpr std::int64_t kMinuteBreak = 1;
-
-struct Point {
-    std::int64_t at;  // seconds
-    float lo, hi, mean;
-};
-
-bool byMinute(HistoryRange range) { return range == HistoryRange::Day || range == HistoryRange::Week; }
-
-std::vector<Point> pointsOf(const History& history, int c, HistoryRange range, std::int64_t now) {
-    std::vector<Point> points;
-    const std::int64_t start = now - rangeSeconds(range);
-    if (c < 0 || c >= history.channelCount()) return points;
-    if (byMinute(range)) {
-        history.forEachMinute(c, [&](const History::Minute& m) {
-            if (m.minute * 60 > start && m.minute * 60 <= now) points.push_back({m.minute * 60, m.min, m.max, m.mean});
-        });
-    } else {
-        history.forEachReading(c, [&](const History::Reading& r) {
-            if (r.second > start && r.second <= now) points.push_back({r.second, r.value, r.value, r.value});
-        });
-    }
-    return points;
-}
 
 struct Series {
     std::vector<Point> points;
@@ -131,8 +106,8 @@ void drawBorder(QPainter& p, const Frame& f) {
 // A dashed line whose dashes keep their place in time (phase: the column
 // index of the plot's end), so a plot scrolled by a column matches one
 // painted whole.
-void drawThreshold(QPainter& p, const Frame& f, float t, std::int64_t phase, QRect clip) {
-    p.setPen(QPen(QColor::fromRgb(kThresholdColour), 1));
+void drawThreshold(QPainter& p, const Frame& f, float t, QRgb colour, std::int64_t phase, QRect clip) {
+    p.setPen(QPen(QColor::fromRgb(colour), 1));
     const int y = f.y(t);
     for (int x = clip.left(); x <= std::min(clip.right(), f.width()); ++x)
         if ((x + phase) % 6 < 4) p.drawPoint(x, y);
@@ -143,16 +118,19 @@ struct Plot {
     std::vector<Series> series;
     std::vector<int> named;  // the channel of each series
     std::vector<float> thresholds;
+    std::vector<QRgb> thresholdColours;  // of each line
     WarningRule warns;  // one channel only
 };
 
 Plot plotOf(const History& history, const std::vector<int>& channels, HistoryRange range, std::int64_t end,
-            const std::vector<float>& thresholds, const WarningRule& warns) {
+            const std::vector<float>& thresholds, const WarningRule& warns,
+            const std::vector<std::vector<float>>& groupThresholds = {}) {
     Plot plot;
     if (channels.size() == 1) {
         plot.series.push_back({pointsOf(history, channels.front(), range, end), kTraceColour});
         plot.named.push_back(channels.front());
         plot.thresholds = thresholds;
+        plot.thresholdColours.assign(thresholds.size(), kThresholdColour);
         plot.warns = warns;
         return plot;
     }
@@ -160,10 +138,54 @@ Plot plotOf(const History& history, const std::vector<int>& channels, HistoryRan
         // A channel keeps its colour whichever of the others have readings.
         Series s{pointsOf(history, channels[k], range, end), kSeriesColours[k % kSeriesColours.size()]};
         if (s.points.empty()) continue;
+        // Its lines in its colour: which channel a line belongs to shows.
+        if (k < groupThresholds.size())
+            for (const float t : groupThresholds[k]) {
+                plot.thresholds.push_back(t);
+                plot.thresholdColours.push_back(s.colour);
+            }
         plot.named.push_back(channels[k]);
         plot.series.push_back(std::move(s));
     }
     return plot;
+}
+
+// The times without readings: from a reading's time and the break on until
+// the next, before the first and after the last. Each column's shade
+// depends on the readings up to its own time only, so a scrolled plot
+// matches one painted whole.
+void shadeGaps(QPainter& p, const Frame& f, const Plot& plot, HistoryRange range, std::int64_t end,
+               std::int64_t phase, QRect clip) {
+    std::vector<std::int64_t> times;
+    for (const Series& s : plot.series)
+        for (const Point& pt : s.points) times.push_back(pt.at);
+    std::sort(times.begin(), times.end());
+    // Hatched, the hatch keeping its place in time as the dashes do.
+    const QBrush hatch(QColor::fromRgb(kGapShade), Qt::BDiagPattern);
+    p.setBrushOrigin(static_cast<int>(-(phase % 8)), 0);
+    const auto fill = [&](std::int64_t from, std::int64_t to) {
+        if (to <= from) return;
+        const int left = f.x(from), right = f.x(to);
+        if (touches(clip, left, right)) p.fillRect(left, 0, std::max(1, right - left), f.height() + 1, hatch);
+    };
+    std::int64_t from = end - rangeSeconds(range);
+    for (const std::int64_t t : times) {
+        fill(from, t);
+        from = std::max(from, t + gapAfter(range));
+    }
+    fill(from, end);
+}
+
+void drawGrid(QPainter& p, const Frame& f, HistoryRange range, std::int64_t end, QRect clip) {
+    p.setPen(QColor::fromRgb(kGridColour));
+    for (const TimeTick& t : plotTimeTicks(range, end)) {
+        const int x = f.x(t.at);
+        if (touches(clip, x, x)) p.drawLine(x, 0, x, f.height());
+    }
+    for (const double v : plotValueTicks(f.lo(), f.hi(), f.height() + 1).values) {
+        const int y = f.y(static_cast<float>(v));
+        p.drawLine(std::max(0, clip.left()), y, std::min(f.width(), clip.right()), y);
+    }
 }
 
 // Paints the columns of clip of a plot ending at end.
@@ -171,6 +193,9 @@ void paintPlot(QImage& image, const Frame& f, const Plot& plot, HistoryRange ran
     QPainter p(&image);
     p.setClipRect(clip);
     p.fillRect(clip, QColor::fromRgb(kPlotBackground));
+    const std::int64_t phase = end * f.width() / rangeSeconds(range);
+    shadeGaps(p, f, plot, range, end, phase, clip);
+    drawGrid(p, f, range, end, clip);
     if (plot.warns && plot.series.size() == 1) shadeWarnings(p, f, plot.series.front().points, range, plot.warns, clip);
     drawBorder(p, f);
     if (byMinute(range) && plot.series.size() == 1) {
@@ -179,8 +204,8 @@ void paintPlot(QImage& image, const Frame& f, const Plot& plot, HistoryRange ran
             if (touches(clip, f.x(pt.at), f.x(pt.at))) p.drawLine(f.x(pt.at), f.y(pt.hi), f.x(pt.at), f.y(pt.lo));
     }
     for (const Series& s : plot.series) drawTrace(p, f, s, range, clip);
-    const std::int64_t phase = end * f.width() / rangeSeconds(range);
-    for (const float t : plot.thresholds) drawThreshold(p, f, t, phase, clip);
+    for (std::size_t i = 0; i < plot.thresholds.size(); ++i)
+        drawThreshold(p, f, plot.thresholds[i], plot.thresholdColours[i], phase, clip);
 }
 
 QImage paintWhole(const Plot& plot, HistoryRange range, std::int64_t end, QSize size) {
@@ -193,6 +218,22 @@ QImage paintWhole(const Plot& plot, HistoryRange range, std::int64_t end, QSize 
 }
 
 }  // namespace
+
+std::vector<Point> pointsOf(const History& history, int c, HistoryRange range, std::int64_t now) {
+    std::vector<Point> points;
+    const std::int64_t start = now - rangeSeconds(range);
+    if (c < 0 || c >= history.channelCount()) return points;
+    if (byMinute(range)) {
+        history.forEachMinute(c, [&](const History::Minute& m) {
+            if (m.minute * 60 > start && m.minute * 60 <= now) points.push_back({m.minute * 60, m.min, m.max, m.mean});
+        });
+    } else {
+        history.forEachReading(c, [&](const History::Reading& r) {
+            if (r.second > start && r.second <= now) points.push_back({r.second, r.value, r.value, r.value});
+        });
+    }
+    return points;
+}
 
 std::int64_t rangeSeconds(HistoryRange range) {
     switch (range) {
@@ -244,13 +285,19 @@ std::vector<std::pair<QString, QRgb>> legendOf(const History& history, const Plo
 }  // namespace
 
 QImage paintHistories(const History& history, const std::vector<int>& channels, HistoryRange range,
-                      std::int64_t now, QSize size) {
-    const Plot plot = plotOf(history, channels, range, now, {}, {});
+                      std::int64_t now, QSize size, const std::vector<std::vector<float>>& thresholds) {
+    const Plot plot = plotOf(history, channels, range, now, {}, {}, thresholds);
     QImage image = paintWhole(plot, range, now, size);
     QPainter p(&image);
     drawLegend(p, {4, 4}, legendOf(history, plot));
     return image;
 }
+
+std::vector<TimeTick> plotTimeTicks(HistoryRange range, std::int64_t end) {
+    return timeTicks(end - rangeSeconds(range), end, 8);
+}
+
+ValueTicks plotValueTicks(float lo, float hi, int height) { return valueTicks(lo, hi, std::max(2, height / 36)); }
 
 std::int64_t HistoryPlotCache::columnSeconds(HistoryRange range) { return rangeSeconds(range) / kColumns; }
 
@@ -259,11 +306,11 @@ const QImage& HistoryPlotCache::update(const History& history, const View& view,
     // The plot ends at the end of the column that holds now: the newest
     // reading stands in the last column, and a column's time never moves.
     const std::int64_t end = (now + step - 1) / step * step;
-    const Plot plot = plotOf(history, view.channels, view.range, end, view.thresholds, view.warns);
+    const Plot plot = plotOf(history, view.channels, view.range, end, view.thresholds, view.warns, view.groupThresholds);
     const QSize size(kColumns + 1, std::max(2, view.height));
     const Frame f(plot.series, plot.thresholds, view.range, end, size);
     legend_ = view.channels.size() > 1 ? legendOf(history, plot) : std::vector<std::pair<QString, QRgb>>{};
-    Key key{view.channels, view.range, view.thresholds, size.height(), f.lo(), f.hi(), {}};
+    Key key{view.channels, view.range, view.thresholds, view.groupThresholds, size.height(), f.lo(), f.hi(), {}};
     // A rule that changed without its lines (a fan declared not installed)
     // shows in what it says at them.
     if (view.warns)
@@ -291,59 +338,6 @@ const QImage& HistoryPlotCache::update(const History& history, const View& view,
     end_ = end;
     whole_ = false;
     return image_;
-}
-
-QString historyPointText(const History& history, int c, HistoryRange range, std::int64_t now, double fraction) {
-    const std::vector<Point> points = pointsOf(history, c, range, now);
-    if (points.empty()) return {};
-    const std::int64_t span = rangeSeconds(range);
-    const auto at = now - span + static_cast<std::int64_t>(std::llround(std::clamp(fraction, 0.0, 1.0) * span));
-    const Point* nearest = &points.front();
-    for (const Point& p : points)
-        if (std::llabs(p.at - at) < std::llabs(nearest->at - at)) nearest = &p;
-    const std::time_t t = nearest->at;
-    std::tm parts{};
-    ::localtime_r(&t, &parts);
-    char clock[32];
-    std::strftime(clock, sizeof clock, byMinute(range) ? "%Y-%m-%d %H:%M" : "%H:%M:%S", &parts);
-    const HistoryChannel& ch = history.channel(c);
-    const auto text = [&](float v, std::uint16_t scale) { return QString::fromStdString(historyValueText(v, scale)); };
-    const QString unit = QString::fromStdString(ch.unit);
-    if (!byMinute(range)) return QStringLiteral("%1  %2 %3").arg(QString::fromLatin1(clock), text(nearest->mean, ch.scale), unit);
-    return QStringLiteral("%1  %2 to %3 %4, mean %5")
-        .arg(QString::fromLatin1(clock), text(nearest->lo, ch.scale), text(nearest->hi, ch.scale), unit,
-             text(nearest->mean, static_cast<std::uint16_t>(std::min(ch.scale * 10, 1000))));
-}
-
-namespace {
-
-void widen(std::optional<HistoryExtremes>& e, int c, float lo, float hi) {
-    if (!e) e = HistoryExtremes{lo, hi, c, c};
-    if (lo < e->lo) e->lo = lo, e->loChannel = c;
-    if (hi > e->hi) e->hi = hi, e->hiChannel = c;
-}
-
-}  // namespace
-
-std::optional<HistoryExtremes> extremesInRange(const History& history, const std::vector<int>& channels,
-                                               HistoryRange range, std::int64_t now) {
-    std::optional<HistoryExtremes> e;
-    for (const int c : channels)
-        for (const Point& p : pointsOf(history, c, range, now)) widen(e, c, p.lo, p.hi);
-    return e;
-}
-
-std::optional<HistoryExtremes> extremesSince(const History& history, const std::vector<int>& channels,
-                                             std::int64_t since) {
-    std::optional<HistoryExtremes> e;
-    const std::int64_t first = since / 60;
-    for (const int c : channels) {
-        if (c < 0 || c >= history.channelCount()) continue;
-        history.forEachMinute(c, [&](const History::Minute& m) {
-            if (m.minute >= first) widen(e, c, m.min, m.max);
-        });
-    }
-    return e;
 }
 
 }  // namespace velmon::window

@@ -16,6 +16,7 @@
 class QPainter;
 
 #include "History.h"
+#include "PlotAxes.h"
 
 namespace velmon::window {
 
@@ -29,6 +30,9 @@ inline constexpr QRgb kBandColour = 0xffb8d0f0;
 inline constexpr QRgb kThresholdColour = 0xffd02020;
 inline constexpr QRgb kPlotBackground = 0xffffffff;
 inline constexpr QRgb kWarningShade = 0xfff8d0d0;
+// Where no readings were (Velmon not running, not watching, asleep).
+inline constexpr QRgb kGapShade = 0xffd4d4d4;
+inline constexpr QRgb kGridColour = 0xffe4e8ee;
 // The channels of a plot of one kind, in turn; none is the threshold's red.
 inline constexpr std::array<QRgb, 8> kSeriesColours{0xff1f6fd0, 0xffe07b00, 0xff2a9d3a, 0xff8e44ad,
                                                     0xff00a0a0, 0xffb0306a, 0xff7a7a00, 0xff505050};
@@ -46,8 +50,14 @@ QImage paintHistory(const History& history, int c, HistoryRange range, std::int6
 
 // The channels given on one plot, the k-th in kSeriesColours[k] (in turn),
 // with a legend naming those that have readings in the range.
+// thresholds, when given, holds each channel's lines, drawn in its colour.
 QImage paintHistories(const History& history, const std::vector<int>& channels, HistoryRange range,
-                      std::int64_t now, QSize size);
+                      std::int64_t now, QSize size, const std::vector<std::vector<float>>& thresholds = {});
+
+// The labelled times of a plot ending at end, and the round values of a
+// scale from lo to hi on a plot that many pixels high.
+std::vector<TimeTick> plotTimeTicks(HistoryRange range, std::int64_t end);
+ValueTicks plotValueTicks(float lo, float hi, int height);
 
 // A legend at a place: a swatch of each colour and its name.
 void drawLegend(QPainter& p, QPoint at, const std::vector<std::pair<QString, QRgb>>& entries);
@@ -68,6 +78,7 @@ public:
         HistoryRange range = HistoryRange::TenMinutes;
         std::vector<float> thresholds;  // one channel only
         WarningRule warns;              // one channel only
+        std::vector<std::vector<float>> groupThresholds;  // several: each one's lines
         int height = 2;
     };
     // The plot at now, kColumns + 1 pixels wide.
@@ -79,12 +90,17 @@ public:
     [[nodiscard]] int painted() const { return painted_; }
     // Several channels: each one drawn with its colour, for the legend.
     [[nodiscard]] const std::vector<std::pair<QString, QRgb>>& legend() const { return legend_; }
+    // The scale and the end of the plot last painted, for its axes.
+    [[nodiscard]] float lo() const { return key_.lo; }
+    [[nodiscard]] float hi() const { return key_.hi; }
+    [[nodiscard]] std::int64_t end() const { return end_; }
 
 private:
     struct Key {
         std::vector<int> channels;
         HistoryRange range = HistoryRange::TenMinutes;
         std::vector<float> thresholds;
+        std::vector<std::vector<float>> groupThresholds;
         int height = 0;
         float lo = 0, hi = 0;  // the scale
         std::vector<bool> warnsAtLines;
@@ -99,8 +115,9 @@ private:
 };
 
 // What the pointer reads at a place across the plot (0 the range's start, 1
-// now): the time and value of the nearest reading or minute, empty when the
-// range holds none.
+// now): the time and value of the nearest reading with its minute's lowest
+// and highest, or the nearest minute's; "no readings" in a gap; empty when
+// the range holds none.
 QString historyPointText(const History& history, int c, HistoryRange range, std::int64_t now, double fraction);
 
 // The lowest and highest value of some channels, and whose they were.

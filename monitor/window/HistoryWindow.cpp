@@ -8,8 +8,10 @@
 #include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -59,8 +61,8 @@ HistoryWindow::HistoryWindow(const History& history, std::function<std::vector<f
                              QWidget* parent)
     : QWidget(parent, Qt::Window), history_(history), thresholds_(std::move(thresholds)) {
     setWindowTitle(QStringLiteral("History"));
-    resize(640, 360);
-    setMinimumWidth(HistoryPlotCache::kColumns + 1 + 16);
+    resize(HistoryPlotCache::kColumns + 1 + valueAxisWidth() + 24, 400);
+    setMinimumWidth(HistoryPlotCache::kColumns + 1 + valueAxisWidth() + 16);
     auto* top = new QHBoxLayout;
     channels_ = new QComboBox(this);
     for (int c = 0; c < history_.channelCount(); ++c)
@@ -98,9 +100,12 @@ HistoryWindow::HistoryWindow(const History& history, std::function<std::vector<f
     summary_->setMinimumHeight(2 * summary_->fontMetrics().height());
     auto* save = new QPushButton(QStringLiteral("Save as CSV…"), this);
     QObject::connect(save, &QPushButton::clicked, this, [this] { saveAs(); });
+    auto* picture = new QPushButton(QStringLiteral("Save as PNG…"), this);
+    QObject::connect(picture, &QPushButton::clicked, this, [this] { askPicture(); });
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(summary_, 1);
     bottom->addWidget(save);
+    bottom->addWidget(picture);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addStretch(1);
@@ -140,11 +145,54 @@ void HistoryWindow::setRange(HistoryRange range) {
 
 bool HistoryWindow::painting() const { return clock_->isActive(); }
 
+int HistoryWindow::valueAxisWidth() const { return fontMetrics().horizontalAdvance(QStringLiteral("-0000.00")) + 10; }
+
 QRect HistoryWindow::plotArea() const {
-    const int top = channels_->geometry().bottom() + 8;
-    const int bottom = summary_->geometry().top() - 8;
+    const int line = fontMetrics().height();
+    // Above the plot its unit, below it the times.
+    const int top = channels_->geometry().bottom() + 8 + line + 4;
+    const int bottom = summary_->geometry().top() - 8 - line - 6;
     const int wide = HistoryPlotCache::kColumns + 1;
-    return {std::max(0, (width() - wide) / 2), top, wide, std::max(2, bottom - top)};
+    const int left = valueAxisWidth();
+    return {left + std::max(0, (width() - left - wide - 8) / 2), top, wide, std::max(2, bottom - top)};
+}
+
+QRect HistoryWindow::pictureArea() const {
+    const int line = fontMetrics().height();
+    const QRect area = plotArea();
+    const int halfLabel = fontMetrics().horizontalAdvance(QStringLiteral("Wed 30")) / 2 + 2;
+    return area.adjusted(-valueAxisWidth(), -line - 4, halfLabel, line + 6);
+}
+
+void HistoryWindow::paintAxes(QPainter& p, QRect area) const {
+    const QFontMetrics metrics = fontMetrics();
+    p.setPen(palette().color(QPalette::WindowText));
+    const std::vector<int> channels = shown();
+    if (!channels.empty())
+        p.drawText(QRect(area.left() - valueAxisWidth(), area.top() - metrics.height() - 4, valueAxisWidth() - 6,
+                         metrics.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(history_.channel(channels.front()).unit));
+    // The same scale and times the plot was painted with.
+    const float lo = plot_.lo(), hi = plot_.hi();
+    const int h = area.height() - 1;
+    const ValueTicks values = plotValueTicks(lo, hi, area.height());
+    for (const double v : values.values) {
+        const int y = area.top() + static_cast<int>(std::lround((hi - v) * h / (hi - lo)));
+        p.drawLine(area.left() - 4, y, area.left() - 1, y);
+        p.drawText(QRect(area.left() - valueAxisWidth(), y - metrics.height() / 2, valueAxisWidth() - 6,
+                         metrics.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(valueTickText(v, values.decimals)));
+    }
+    const std::int64_t span = rangeSeconds(range_), start = plot_.end() - span;
+    for (const TimeTick& t : plotTimeTicks(range_, plot_.end())) {
+        const int x = area.left() +
+                      static_cast<int>(std::lround(static_cast<double>(t.at - start) * (area.width() - 1) /
+                                                   static_cast<double>(span)));
+        p.drawLine(x, area.bottom() + 1, x, area.bottom() + 4);
+        const QString label = QString::fromStdString(t.label);
+        const int wide = metrics.horizontalAdvance(label);
+        p.drawText(QRect(x - wide / 2 - 1, area.bottom() + 5, wide + 2, metrics.height()), Qt::AlignCenter, label);
+    }
 }
 
 void HistoryWindow::refresh() {
@@ -161,7 +209,10 @@ void HistoryWindow::refresh() {
             text += QStringLiteral("\nSince start %1").arg(extremesText(history_, *since, named));
     summary_->setText(text);
     updatePlot();
-    update(plotArea());
+    // The axes change with the plot; a plot that moved (the summary grew a
+    // line) leaves its old axes behind unless the whole window is painted.
+    if (plotArea() == paintedArea_) update(pictureArea());
+    else update();
 }
 
 void HistoryWindow::updatePlot() {
@@ -173,6 +224,8 @@ void HistoryWindow::updatePlot() {
         const int c = view.channels.front();
         if (thresholds_) view.thresholds = thresholds_(c);
         if (warns_) view.warns = [this, c](float v) { return warns_(c, v); };
+    } else if (thresholds_) {
+        for (const int c : view.channels) view.groupThresholds.push_back(thresholds_(c));
     }
     plot_.update(history_, view, nowSeconds());
 }
@@ -182,13 +235,17 @@ void HistoryWindow::historyCleared() {
     refresh();
 }
 
-void HistoryWindow::paintEvent(QPaintEvent*) {
+void HistoryWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect area = plotArea();
+    // Laid out anew since the last paint: the old axes go too.
+    if (area != paintedArea_ && !event->rect().contains(rect())) update();
     // Laid out anew (shown, resized): the plot at its new height.
     if (plot_.image().height() != area.height()) updatePlot();
     p.drawImage(area.topLeft(), plot_.image());
+    paintedArea_ = area;
     drawLegend(p, area.topLeft() + QPoint(4, 4), plot_.legend());
+    paintAxes(p, area);
 }
 
 void HistoryWindow::mouseMoveEvent(QMouseEvent* event) {
@@ -199,11 +256,16 @@ void HistoryWindow::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const double fraction = static_cast<double>(pos.x() - area.left()) / std::max(1, area.width() - 1);
-    // Several channels together: the pointer reads the first of them with readings there.
-    QString text;
-    for (const int c : shown())
-        if (text.isEmpty()) text = historyPointText(history_, c, range_, nowSeconds(), fraction);
-        else break;
+    // Several channels together: each that has readings, by its name.
+    const std::vector<int> channels = shown();
+    QStringList lines;
+    for (const int c : channels) {
+        const QString said = historyPointText(history_, c, range_, nowSeconds(), fraction);
+        if (said.isEmpty()) continue;
+        lines.push_back(channels.size() > 1 ? QString::fromStdString(history_.channel(c).caption) + QStringLiteral(": ") + said
+                                            : said);
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
     if (text.isEmpty()) QToolTip::hideText();
     else QToolTip::showText(event->globalPosition().toPoint(), text, this);
 }
@@ -219,6 +281,20 @@ void HistoryWindow::saveAs() {
     };
     if (exporter_) exporter_(file.toStdString(), said);
     else said(exportHistoryCsv(history_, file.toStdString()));
+}
+
+bool HistoryWindow::savePicture(const QString& file) {
+    // At the screen's own density: as crisp as the window shows it.
+    return grab(pictureArea()).save(file, "PNG");
+}
+
+void HistoryWindow::askPicture() {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save history as PNG"),
+                                                      QStringLiteral("velmon-history.png"),
+                                                      QStringLiteral("PNG pictures (*.png)"));
+    if (file.isEmpty()) return;
+    if (!savePicture(file))
+        QMessageBox::warning(this, QStringLiteral("History"), QStringLiteral("%1 could not be written.").arg(file));
 }
 
 void HistoryWindow::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 // second: its clock stops when it is hidden, so a closed window costs nothing.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -20,6 +21,7 @@
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QPainter;
 class QTimer;
 
 namespace velmon::window {
@@ -50,6 +52,8 @@ public:
     void setExporter(Exporter exporter) { exporter_ = std::move(exporter); }
     [[nodiscard]] HistoryRange range() const { return range_; }
     void setRange(HistoryRange range);
+    // The plot with its axes and legend as a PNG, at the screen's density.
+    bool savePicture(const QString& file);
     // Whether the window's clock runs (only while it is shown).
     [[nodiscard]] bool painting() const;
 
@@ -61,6 +65,11 @@ protected:
 
 private:
     [[nodiscard]] QRect plotArea() const;
+    // The plot with its axes, as "Save as PNG…" writes it.
+    [[nodiscard]] QRect pictureArea() const;
+    [[nodiscard]] int valueAxisWidth() const;
+    void paintAxes(QPainter& p, QRect area) const;
+    void askPicture();
     void refresh();
     void updatePlot();
     void saveAs();
@@ -77,6 +86,7 @@ private:
     std::vector<std::vector<int>> groups_;  // the choices past the channels
     std::int64_t startedAt_ = 0;
     HistoryPlotCache plot_;
+    QRect paintedArea_;  // where the plot was painted last
     Exporter exporter_;
 };
 

@@ -45,6 +45,7 @@ MainWindow::MainWindow(WindowMover* mover)
     hooks_.drags = &drags_;
     hooks_.beginRoutedDrag = [this] { beginRoutedDrag(); };
     hooks_.showHistory = [this](SensorChannel c) { if (launcher_) launcher_->showHistory(c); };
+    hooks_.showExtraHistory = [this](const std::string& id) { if (launcher_) launcher_->showExtraHistory(id); };
     setWindowTitle(QStringLiteral("Velmora"));
     setAttribute(Qt::WA_QuitOnClose, false);
     // The window keeps its pixel size whatever the display density.

@@ -45,11 +45,15 @@ public:
     virtual void showWarnings() {}
     // One channel's history, beside the window (not modal).
     virtual void showHistory(SensorChannel /*channel*/) {}
+    // A sensor's beyond the twelve, by its ID.
+    virtual void showExtraHistory(const std::string& /*id*/) {}
 };
 
 // Opens the History window on a channel; closed runs once when that window
 // is closed again.
 using HistoryOpener = std::function<void(SensorChannel channel, std::function<void()> closed)>;
+// The same for a sensor beyond the twelve, by its ID.
+using ExtraHistoryOpener = std::function<void(const std::string& id)>;
 
 // The window's shape: the full 600 x 381 rectangle less a 10 x 16 notch at
 // each bottom corner.

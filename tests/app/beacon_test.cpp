@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <future>
 #include <string>
 #include <vector>
@@ -137,6 +138,72 @@ TEST(InstanceBeacon, OnlyTheRequestLineShows) {
         serveFor(10);
         EXPECT_EQ(shown - before, c.shows) << "sent '" << c.sent.substr(0, 12) << "'";
     }
+}
+
+// velmon --show WHAT: each window by its word; a plain request and an
+// unknown word are as before.
+TEST(InstanceBeacon, ShowRequestsNameTheirWindow) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Velmon.socket"));
+    int shown = 0;
+    std::vector<ShowTarget> targets;
+    InstanceBeacon beacon(path, [&shown] { ++shown; });
+    beacon.setOnShowTarget([&targets](ShowTarget t) { targets.push_back(t); });
+    ASSERT_TRUE(beacon.listening());
+    struct Case {
+        std::string sent;
+        std::string answer;
+        std::vector<ShowTarget> targets;
+        int shows;
+    };
+    const Case cases[] = {
+        {"show history\n", "ok\n", {ShowTarget::History}, 0},
+        {"show warnings\n", "ok\n", {ShowTarget::Warnings}, 0},
+        {"show settings\n", "ok\n", {ShowTarget::Settings}, 0},
+        {"show monitor\n", "ok\n", {}, 1},
+        {"show\n", "ok\n", {}, 1},
+        {"show History\n", "", {}, 0},
+        {"show history now\n", "", {}, 0},
+        {"show \n", "", {}, 0},
+        {"showhistory\n", "", {}, 0},
+    };
+    for (const Case& c : cases) {
+        targets.clear();
+        const int before = shown;
+        auto reply = std::async(std::launch::async, [&path, &c] { return exchange(path, c.sent); });
+        EXPECT_EQ(answerWhileServing(reply), c.answer) << c.sent;
+        serveFor(10);
+        EXPECT_EQ(targets, c.targets) << c.sent;
+        EXPECT_EQ(shown - before, c.shows) << c.sent;
+    }
+    // What the launcher sends.
+    targets.clear();
+    auto asked = std::async(std::launch::async,
+                            [&path] { return handOver(path.toStdString(), 2000, ShowTarget::Warnings); });
+    EXPECT_TRUE(answerWhileServing(asked));
+    serveFor(10);
+    EXPECT_EQ(targets, std::vector<ShowTarget>{ShowTarget::Warnings});
+}
+
+TEST(ShowOption, TheWholeCommandLineOrNothing) {
+    struct Case {
+        std::vector<const char*> args;
+        std::optional<ShowTarget> target;
+    };
+    const Case cases[] = {
+        {{"velmon", "--show", "history"}, ShowTarget::History},
+        {{"velmon", "--show=warnings"}, ShowTarget::Warnings},
+        {{"velmon", "--show", "settings"}, ShowTarget::Settings},
+        {{"velmon", "--show", "monitor"}, ShowTarget::Monitor},
+        {{"velmon", "--show", "graphs"}, std::nullopt},
+        {{"velmon", "--show"}, std::nullopt},
+        {{"velmon", "--show="}, std::nullopt},
+        {{"velmon", "--show", "history", "--metrics-dir", "/tmp"}, std::nullopt},  // this start has work of its own
+        {{"velmon", "--help", "history"}, std::nullopt},
+        {{"velmon"}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(showOnlyArguments(static_cast<int>(c.args.size()), c.args.data()), c.target) << c.args.size();
 }
 
 TEST(InstanceBeacon, HistoryExportIsAskedAndAnswered) {

@@ -97,7 +97,8 @@ std::vector<std::string> clipped(QWidget& window, int& checked) {
         QString text;
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->text().isEmpty() || l->textFormat() == Qt::RichText) continue;
-            text = l->text();
+            // A label with a buddy draws its '&' as the underline of the next letter.
+            text = l->buddy() ? shownText(l->text()) : l->text();
             const QRect room = l->contentsRect();
             const QFontMetrics fm(l->font());
             if (l->wordWrap()) {

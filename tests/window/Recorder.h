@@ -99,6 +99,8 @@ public:
     void showSystemInfo() override { opened.emplace_back("system"); }
     std::vector<SensorChannel> histories;
     void showHistory(SensorChannel channel) override { histories.push_back(channel); }
+    std::vector<std::string> extraHistories;
+    void showExtraHistory(const std::string& id) override { extraHistories.push_back(id); }
 };
 
 }  // namespace velmon::test

@@ -4,6 +4,10 @@
 #include "HistoryWindow.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -72,9 +76,12 @@ TEST(HistoryPlot, ThePointerReadsTimeAndValue) {
         const char* text;
     };
     // The 10 minutes end at kT0 + 14 (08:10:14); their readings fill the last 15 s.
-    for (const Case& c : {Case{HistoryRange::TenMinutes, 1.0, "08:10:14  45 °C"},
-                          Case{HistoryRange::TenMinutes, 1.0 - 7.0 / 600, "08:10:07  61 °C"},
-                          Case{HistoryRange::TenMinutes, 0.0, "08:10:00  45 °C"},
+    for (const Case& c : {Case{HistoryRange::TenMinutes, 1.0, "08:10:14  45 °C; its minute 45 to 61 °C"},
+                          Case{HistoryRange::TenMinutes, 1.0 - 7.0 / 600, "08:10:07  61 °C; its minute 45 to 61 °C"},
+                          Case{HistoryRange::TenMinutes, 1.0 - 14.0 / 600, "08:10:00  45 °C; its minute 45 to 61 °C"},
+                          // Before the first reading: a gap, not the reading nearest to it.
+                          Case{HistoryRange::TenMinutes, 0.0, "08:00:14  no readings"},
+                          Case{HistoryRange::TenMinutes, 1.0 - 40.0 / 600, "08:09:34  no readings"},
                           Case{HistoryRange::Day, 1.0, "2026-12-13 08:10  45 to 61 °C, mean 50.333"}}) {
         EXPECT_EQ(window::historyPointText(h, kCpuTemp, c.range, kT0 + 14, c.fraction).toStdString(), c.text);
     }
@@ -263,6 +270,99 @@ TEST(HistoryWindowTest, ClosedIsSaidOnce) {
     w.showChannel(kCpuTemp);
     w.close();
     EXPECT_EQ(closed, 1);
+}
+
+// A pause in the readings is hatched as a gap; the times with readings are not.
+TEST(HistoryPlot, GapsAreHatched) {
+    History h(boardHistoryChannels());
+    for (int s = 0; s < 300; s += 2)
+        if (s < 100 || s >= 220) h.add(kCpuTemp, kT0 + s, 50);
+    const QImage image = paintHistory(h, kCpuTemp, HistoryRange::TenMinutes, kT0 + 298, {80}, QSize(601, 200));
+    const auto hatched = [&image](int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if ((image.pixel(x, y) & 0xffffff) == (window::kGapShade & 0xffffff)) return true;
+        return false;
+    };
+    const auto column = [](int second) { return 600 - 298 + second; };
+    for (const int s : {130, 160, 210}) EXPECT_TRUE(hatched(column(s))) << "second " << s << " is no gap";
+    for (const int s : {10, 50, 90, 230, 290}) EXPECT_FALSE(hatched(column(s))) << "second " << s << " is a gap";
+    EXPECT_TRUE(hatched(100)) << "before the first reading";
+}
+
+// Each channel of a group has its threshold lines, in its own colour.
+TEST(HistoryPlot, GroupsDrawEachChannelsThresholds) {
+    History h(boardHistoryChannels());
+    for (int s = 0; s < 15; ++s) {
+        h.add(kCpuTemp, kT0 + s, 50);
+        h.add(kCpuTemp + 1, kT0 + s, 30);
+    }
+    const QImage image = window::paintHistories(h, {kCpuTemp, kCpuTemp + 1}, HistoryRange::TenMinutes, kT0 + 14,
+                                                QSize(601, 200), {{80}, {45}});
+    // Left of the readings only the lines are drawn; the legend is top left.
+    const int x = 300;
+    const int cpuLine = rowOf(image, x, window::kSeriesColours[0]);
+    const int boardLine = rowOf(image, x, window::kSeriesColours[1]);
+    ASSERT_GE(cpuLine, 0) << "no line of the CPU's 80 C";
+    ASSERT_GE(boardLine, 0) << "no line of the board's 45 C";
+    EXPECT_LT(cpuLine + 20, boardLine) << "80 C is not drawn above 45 C";
+    const int cpuTrace = rowOf(image, 600 - 3, window::kSeriesColours[0]);
+    EXPECT_LT(cpuLine, cpuTrace) << "the CPU's line is not above its 50 C";
+}
+
+// The window's picture holds its axes: the times under the plot and the
+// values left of it, at the screen's density; with VELMON_SHOTS each range,
+// a group and a gap are kept for a look.
+TEST(HistoryWindowTest, APictureWithItsAxes) {
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch()).count();
+    History h(boardHistoryChannels());
+    // A week of minutes, a day missing in the middle (not running), then
+    // an hour of readings every 5 s, with two minutes paused by a dialog.
+    for (std::int64_t t = now - 7 * 86400 + 600; t <= now; t += t > now - 3600 ? 5 : 60) {
+        if (t > now - 4 * 86400 && t < now - 3 * 86400) continue;
+        if (t > now - 400 && t < now - 280) continue;
+        const double phase = static_cast<double>(t % 86400) / 86400 * 6.283;
+        h.add(kCpuTemp, t, static_cast<float>(52 + 9 * std::sin(phase) + (t / 5 % 7)));
+        h.add(kCpuTemp + 1, t, static_cast<float>(34 + 3 * std::cos(phase)));
+        h.add(0, t, static_cast<float>(1200 + 200 * std::sin(phase * 3)));
+    }
+    window::HistoryWindow w(h, [](int c) {
+        return c == 0 ? std::vector<float>{600} : c == kCpuTemp + 1 ? std::vector<float>{45} : std::vector<float>{80};
+    });
+    w.showChannel(kCpuTemp);
+    const QString dir = QString::fromLocal8Bit(qgetenv("VELMON_SHOTS"));
+    QTemporaryDir scratch;
+    const QString file = (dir.isEmpty() ? scratch.path() : dir) + QStringLiteral("/history-%1.png");
+    struct Shot {
+        const char* name;
+        int choice;
+        HistoryRange range;
+    };
+    const int groups = h.channelCount();
+    for (const Shot& s : {Shot{"10min", kCpuTemp, HistoryRange::TenMinutes}, Shot{"1h", kCpuTemp, HistoryRange::Hour},
+                          Shot{"24h", kCpuTemp, HistoryRange::Day}, Shot{"7days", kCpuTemp, HistoryRange::Week},
+                          Shot{"temperatures", groups + 1, HistoryRange::Hour}, Shot{"fan", 0, HistoryRange::Day}}) {
+        w.showChannel(s.choice);
+        w.setRange(s.range);
+        QCoreApplication::processEvents();
+        const QString path = file.arg(QString::fromLatin1(s.name));
+        ASSERT_TRUE(w.savePicture(path)) << s.name;
+        const QImage picture(path);
+        const double dpr = w.devicePixelRatioF();
+        // Wider and taller than the plot by its axes, in the screen's pixels.
+        EXPECT_GT(picture.width(), static_cast<int>((window::HistoryPlotCache::kColumns + 40) * dpr)) << s.name;
+        bool threshold = false, trace = false;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y) & 0xffffff;
+                threshold = threshold || p == (window::kThresholdColour & 0xffffff) ||
+                            (s.choice == groups + 1 && p == (window::kSeriesColours[1] & 0xffffff));
+                trace = trace || p == (window::kTraceColour & 0xffffff);
+            }
+        EXPECT_TRUE(threshold) << s.name << ": no threshold line";
+        EXPECT_TRUE(trace) << s.name << ": no trace";
+    }
+    w.hide();
 }
 
 }  // namespace

@@ -351,3 +351,41 @@ TEST_F(SensorsPageTest, RowsKeepToTheirColumns) {
 
 }  // namespace
 }  // namespace velmon
+
+namespace velmon {
+namespace {
+
+// A row's name or reading opens that sensor's History, as a gauge does; a
+// drag across it, another button or the spins do not.
+TEST_F(SensorsPageTest, ARowOpensItsSensorsHistory) {
+    test::RecordingLauncher launcher(window);
+    window.setDialogLauncher(&launcher);
+    window.extrasChanged(desktop.extras, -1);
+    window.setVisible({Ctl::PagePanel, 4}, true);
+    press(page().rowName(2), {5, 5});
+    release(page().rowName(2), {5, 5});
+    press(page().rowValue(0), {3, 3});
+    release(page().rowValue(0), {3, 3});
+    EXPECT_EQ(launcher.extraHistories,
+              (std::vector<std::string>{"amdgpu-pci-0300/temp1", "k10temp-pci-00c3/temp1"}));
+    EXPECT_TRUE(launcher.histories.empty());
+
+    launcher.extraHistories.clear();
+    QWidget* name = page().rowName(2);
+    press(name, {5, 5});
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 5), name->mapToGlobal(QPointF(40, 5)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(name, &move);
+    release(name, {40, 5});
+    QMouseEvent right(QEvent::MouseButtonRelease, QPointF(5, 5), name->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(name, &right);
+    press(page().spin(2), {3, 3});
+    release(page().spin(2), {3, 3});
+    EXPECT_TRUE(launcher.extraHistories.empty());
+    EXPECT_EQ(mover.moves, 0) << "a click on a row moved the window";
+    window.setDialogLauncher(nullptr);
+}
+
+}  // namespace
+}  // namespace velmon

@@ -31,6 +31,8 @@ struct PageHooks {
     std::function<void()> beginRoutedDrag;
     // A click on a channel's dial, gauge, bar or Summary row: its history.
     std::function<void(SensorChannel)> showHistory;
+    // A click on a row of the Sensors page: that sensor's, by its ID.
+    std::function<void(const std::string&)> showExtraHistory;
 };
 
 // The onClick of a control that stands for channel: its history.

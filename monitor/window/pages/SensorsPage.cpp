@@ -3,6 +3,7 @@
 #include "Painters.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -42,6 +43,41 @@ QString elided(const QString& text, int width) {
 
 }  // namespace
 
+class SensorsPage::RowClicks final : public QObject {
+public:
+    explicit RowClicks(SensorsPage& page) : page_(page) {}
+    void watch(QWidget* label, int channel) {
+        label->installEventFilter(this);
+        label->setProperty("velmonRow", channel);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->globalPosition().toPoint();
+        if (type == QEvent::MouseMove) {
+            click_.move(at);
+            return true;
+        }
+        if (mouse->button() != Qt::LeftButton) return false;
+        if (type == QEvent::MouseButtonPress) {
+            click_.press(at);
+            return true;
+        }
+        if (!click_.release(at)) return true;
+        const Row* r = page_.row(watched->property("velmonRow").toInt());
+        if (r && page_.hooks_.showExtraHistory) page_.hooks_.showExtraHistory(r->id);
+        return true;
+    }
+
+private:
+    SensorsPage& page_;
+    ClickWatch click_;
+};
+
 std::optional<ExtraThreshold> extraThresholdStep(ExtraKind kind, const ExtraThreshold& now, bool up, bool upperEnd) {
     ExtraThreshold next = now;
     switch (kind) {
@@ -80,7 +116,8 @@ bool listedOnPage(const ExtraChannel& channel) {
 }
 
 SensorsPage::SensorsPage(QWidget* window, PageHooks& hooks, ControlTable& controls)
-    : hooks_(hooks),
+    : clicks_(std::make_unique<RowClicks>(*this)),
+      hooks_(hooks),
       panel_(artBox(window, art::Art::PageTexture)),
       oval_(new SensorsOval(window)),
       viewport_(new WheelArea(panel_)),
@@ -143,6 +180,7 @@ void SensorsPage::rebuild(const ExtraChannels& extras) {
             const int y = kFirstRow + n * kRowHeight;
             Row r;
             r.channel = listed_[k];
+            r.id = c.entry.id;
             r.kind = c.entry.kind;
             r.heading = heading;
             r.name = new TextLabel(frame, kCyan, true);
@@ -153,6 +191,8 @@ void SensorsPage::rebuild(const ExtraChannels& extras) {
             r.threshold = new TextLabel(frame, paint::kRed, true);
             r.threshold->move(kThresholdLeft, y);
             const int channel = r.channel;
+            clicks_->watch(r.name, channel);
+            clicks_->watch(r.value, channel);
             auto spin = [&](int left, bool upperEnd) {
                 auto* s = new SpinArrows(frame);
                 s->move(left, y - 2);
@@ -193,6 +233,7 @@ void SensorsPage::refresh(Row& r, const ExtraChannel& c, bool building) {
     QString tip = name + QStringLiteral("\n") + q(c.entry.id);
     if (!c.entry.limits.empty()) tip += QStringLiteral(", ") + q(c.entry.limits);
     if (!c.entry.why.empty()) tip += QStringLiteral("\n") + q(c.entry.why);
+    if (c.state.watched) tip += QStringLiteral("\nClick for its history");
     r.name->setToolTip(tip);
     // A sensor not watched is not polled: what the library read at the start,
     // in grey, is better than a blank.
@@ -293,6 +334,11 @@ QWidget* SensorsPage::spin(int channel, bool upperEnd) const {
     const Row* r = row(channel);
     if (!r) return nullptr;
     return upperEnd ? r->upper : r->lower;
+}
+
+QWidget* SensorsPage::rowName(int channel) const {
+    const Row* r = row(channel);
+    return r ? r->name : nullptr;
 }
 
 QWidget* SensorsPage::rowValue(int channel) const {

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace velmon::window {
@@ -61,6 +62,7 @@ public:
     [[nodiscard]] std::vector<RowView> rows() const;
     [[nodiscard]] QWidget* spin(int channel, bool upperEnd = false) const;
     [[nodiscard]] QWidget* rowValue(int channel) const;
+    [[nodiscard]] QWidget* rowName(int channel) const;
     [[nodiscard]] int scrollOffset() const { return offset_; }
     [[nodiscard]] int scrollRange() const;
     void scrollBy(int pixels);
@@ -70,6 +72,7 @@ public:
 private:
     struct Row {
         int channel = 0;
+        std::string id;
         ExtraKind kind = ExtraKind::Temp;
         QString heading;
         TextLabel* name = nullptr;
@@ -89,6 +92,9 @@ private:
     [[nodiscard]] Row* row(int channel);
     [[nodiscard]] const Row* row(int channel) const;
 
+    // A click (not a drag) on a row's name or reading: its history.
+    class RowClicks;
+    std::unique_ptr<RowClicks> clicks_;
     PageHooks& hooks_;
     PictureBox* panel_;
     SensorsOval* oval_;
