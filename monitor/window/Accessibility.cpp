@@ -135,11 +135,7 @@ public:
             QAccessibleWidget::doAction(name);
             return;
         }
-        auto* area = static_cast<HotArea*>(widget());
-        if (!area->isEnabled()) return;
-        const QPoint middle = area->rect().center();
-        if (area->onPress) area->onPress(Qt::LeftButton, middle);
-        if (area->onRelease) area->onRelease(Qt::LeftButton, middle);
+        static_cast<HotArea*>(widget())->click();
     }
 };
 

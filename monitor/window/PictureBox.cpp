@@ -1,6 +1,7 @@
 #include "PictureBox.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -126,6 +127,13 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = event->button() == Qt::LeftButton && click_.release(event->globalPosition().toPoint());
     event->accept();
     if (click && onClick) onClick(event->button(), event->position());
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+    if (onKey && onKey(event->key()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -88,6 +88,8 @@ public:
     // A left click on the box itself, after its release; a press on a child
     // box (a pointer, a marker) or a drag is none.
     PointHandler onClick;
+    // A key pressed while the box has the focus; true: taken.
+    std::function<bool(int key)> onKey;
 
     // The box shows a channel: a screen reader hears its name and reading.
     ChannelAccess& speakFor(SensorChannel channel);
@@ -99,6 +101,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void take(const QImage& background);

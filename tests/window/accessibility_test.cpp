@@ -7,6 +7,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAccessibleValueInterface>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,31 @@ TEST_F(AccessibilityTest, PageButtonsAndOvalsAreNamedButtonsAReaderCanPress) {
     window.pageButton(2)->setEnabled(false);
     reader(window.pageButton(2))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(events.count("pageButtonPressed 2"), 0);
+}
+
+void key(QWidget* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+TEST_F(AccessibilityTest, TheKeyboardStepsAFanThresholdPressesButtonsAndHidesTheWindow) {
+    QWidget* dial = window.control({Ctl::FanDial, 2});
+    EXPECT_TRUE(dial->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(window.pageButton(0)->focusPolicy() & Qt::TabFocus);
+    key(dial, Qt::Key_Up);
+    key(dial, Qt::Key_Down);
+    key(dial, Qt::Key_Left);
+    key(dial, Qt::Key_A);  // not a threshold's key
+    EXPECT_EQ(events.calls, (std::vector<std::string>{"fanSpinChanged 2 1", "fanSpinChanged 2 0", "fanSpinChanged 2 0"}));
+
+    events.clear();
+    key(window.pageButton(3), Qt::Key_Return);
+    key(window.pageButton(1), Qt::Key_Space);
+    EXPECT_EQ(events.calls, (std::vector<std::string>{"pageButtonPressed 3", "pageButtonPressed 1"}));
+
+    events.clear();
+    key(&window, Qt::Key_Escape);
+    EXPECT_EQ(events.calls, (std::vector<std::string>{"windowClosedByOval"}));
 }
 
 }  // namespace

@@ -43,6 +43,14 @@ FanPage::FanPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls) {
         dial->setToolTip(QString::fromLatin1(info.pictureTip));
         dial->onClick = historyClick(hooks, fanChannel(fan));
         dial->speakFor(fanChannel(fan));
+        // Tab reaches the dial; the arrow keys step its threshold as the spin arrows do.
+        dial->setFocusPolicy(Qt::TabFocus);
+        dial->onKey = [&hooks, fan](int key) {
+            const bool up = key == Qt::Key_Up || key == Qt::Key_Right;
+            if (!up && key != Qt::Key_Down && key != Qt::Key_Left) return false;
+            if (hooks.events) hooks.events->fanSpinChanged(fan, up);
+            return true;
+        };
         dials_[f] = dial;
 
         speed_[f] = new TextLabel(dial, paint::kYellow, true);
