@@ -41,7 +41,8 @@ hears() { reader dump Velmon >"$dump" 2>"$E2E_TMP/reader.log" && grep -Eq "$1" "
 e2e_wait 30 hears '^dial\|CPU Fan\|' ||
     e2e_fail "no CPU Fan dial over AT-SPI: $(cat "$E2E_TMP/reader.log") $(grep -c . "$dump" 2>/dev/null) objects"
 dial="$(grep '^dial|CPU Fan|' "$dump")"
-[ "$dial" = "dial|CPU Fan|1150 RPM, warning at 300 RPM or less|1150|showing" ] || e2e_fail "the CPU fan's dial: $dial"
+# Shown on the page on show, and reached by Tab.
+[ "$dial" = "dial|CPU Fan|1150 RPM, warning at 300 RPM or less|1150|showing,focusable" ] || e2e_fail "the CPU fan's dial: $dial"
 echo "ok: $dial"
 
 for button in "Fan Status" "Temperature Status" "Voltage Status" "Summary" \
@@ -62,5 +63,5 @@ echo "ok: $(grep '^dial|CPU Fan|' "$dump")"
 reader press Velmon "Temperature Status" || e2e_fail "the reader could not press Temperature Status"
 e2e_wait 10 hears '^progress bar\|CPU Temperature\|.*\|showing$' ||
     e2e_fail "the Temperature page did not show: $(grep -E 'CPU (Fan|Temperature)' "$dump")"
-grep -q '^dial|CPU Fan|.*|showing$' "$dump" && e2e_fail "the Fan page still shows: $(grep 'CPU Fan' "$dump")"
+grep -q '^dial|CPU Fan|.*|showing' "$dump" && e2e_fail "the Fan page still shows: $(grep 'CPU Fan' "$dump")"
 echo "ok: pressed from the reader: $(grep '^progress bar|CPU Temperature|' "$dump")"
