@@ -27,6 +27,14 @@ protected:
     }
     QAccessibleInterface* reader(Ctl c, int i) { return QAccessible::queryAccessibleInterface(window.control({c, i})); }
     QAccessibleInterface* reader(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+    // A reader's press of a button.
+    void press(QWidget* w) {
+        QAccessibleInterface* a = reader(w);
+        ASSERT_NE(a, nullptr);
+        QAccessibleActionInterface* action = a->actionInterface();
+        ASSERT_NE(action, nullptr);
+        action->doAction(QAccessibleActionInterface::pressAction());
+    }
 
     test::RecordingMover mover;
     MainWindow window;
@@ -174,13 +182,13 @@ TEST_F(AccessibilityTest, PageButtonsAndOvalsAreNamedButtonsAReaderCanPress) {
     temperature->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(events.count("pageButtonPressed 1"), 1);
 
-    reader(window.oval(2))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    reader(window.oval(1))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    press(window.oval(2));
+    press(window.oval(1));
     EXPECT_EQ(launcher.opened, (std::vector<std::string>{"system", "settings"}));
 
     // A disabled button takes no press, from a reader as from the mouse.
     window.pageButton(2)->setEnabled(false);
-    reader(window.pageButton(2))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    press(window.pageButton(2));
     EXPECT_EQ(events.count("pageButtonPressed 2"), 0);
 }
 
