@@ -1,17 +1,40 @@
 #include "AppEnvironment.h"
 
+#include "HandOver.h"
 #include "InstanceBeacon.h"
 
 #include <platform/ModulePath.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace velmon::app {
+namespace {
+
+// Longer than the watch without a display takes to save its history and settings.
+constexpr qint64 kYieldWaitMs = 15000;
+
+}  // namespace
 
 bool AppEnvironment::anotherInstanceRunning() {
     if (!lock_.anotherInstanceRunning()) return false;
+    // A watch without a display yields to the desktop: it saves and ends,
+    // and this start takes the lock as soon as it is free.
+    if (askToYield(QFile::encodeName(beaconPath()).toStdString())) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kYieldWaitMs) {
+            QThread::msleep(50);
+            if (!lock_.anotherInstanceRunning()) {
+                tookOver_ = true;
+                return false;
+            }
+        }
+    }
     // Whether or not it answers, this start ends silently.
     static_cast<void>(askRunningInstanceToShow(beaconPath()));
     return true;

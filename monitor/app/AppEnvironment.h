@@ -19,9 +19,12 @@ public:
     void quit(int status) override;
     // Where the running instance listens for a second start's request.
     [[nodiscard]] QString beaconPath() const;
+    // The watch without a display yielded to this start.
+    [[nodiscard]] bool tookOver() const { return tookOver_; }
 
 private:
     InstanceLock lock_;
+    bool tookOver_ = false;
 };
 
 }  // namespace velmon::app

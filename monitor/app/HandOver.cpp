@@ -1,5 +1,6 @@
 #include "HandOver.h"
 
+#include "RemoteControl.h"
 #include "RuntimeFolder.h"
 
 #include <poll.h>
@@ -15,8 +16,22 @@
 
 namespace velmon::app {
 
-LineExchange exchangeLine(const std::string& socketPath, const std::string& request, int sendTimeoutMs,
-                          int answerTimeoutMs, std::size_t answerLimit) {
+namespace {
+
+// Where the answer ends in what has come so far: npos while it goes on.
+using AnswerEnd = std::size_t (*)(const std::string& answer);
+
+std::size_t firstLineEnd(const std::string& answer) { return answer.find('\n'); }
+
+std::size_t endLineEnd(const std::string& answer) {
+    const std::string marker = std::string("\n") + kAnswerEnd + "\n";
+    if (answer.rfind(marker.substr(1), 0) == 0) return 0;
+    const std::size_t at = answer.find(marker);
+    return at == std::string::npos ? at : at + 1;
+}
+
+LineExchange exchange(const std::string& socketPath, const std::string& request, int sendTimeoutMs,
+                      int answerTimeoutMs, std::size_t answerLimit, AnswerEnd ends) {
     using Status = LineExchange::Status;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -39,7 +54,7 @@ LineExchange exchangeLine(const std::string& socketPath, const std::string& requ
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(answerTimeoutMs);
     std::string answer;
-    while (answer.find('\n') == std::string::npos && answer.size() < answerLimit) {
+    while (ends(answer) == std::string::npos && answer.size() < answerLimit) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return {Status::NoAnswer, {}};
         pollfd p{fd, POLLIN, 0};
@@ -53,7 +68,22 @@ LineExchange exchangeLine(const std::string& socketPath, const std::string& requ
         if (n <= 0) return {Status::HungUp, {}};
         answer.append(buffer, static_cast<std::size_t>(n));
     }
-    return {Status::Answered, answer.substr(0, answer.find('\n'))};
+    const std::size_t end = ends(answer);
+    // Cut short at the limit: no answer can be made of part of one.
+    if (end == std::string::npos && ends != firstLineEnd) return {Status::HungUp, {}};
+    return {Status::Answered, answer.substr(0, end)};
+}
+
+}  // namespace
+
+LineExchange exchangeLine(const std::string& socketPath, const std::string& request, int sendTimeoutMs,
+                          int answerTimeoutMs, std::size_t answerLimit) {
+    return exchange(socketPath, request, sendTimeoutMs, answerTimeoutMs, answerLimit, firstLineEnd);
+}
+
+LineExchange exchangeLines(const std::string& socketPath, const std::string& request, int sendTimeoutMs,
+                           int answerTimeoutMs, std::size_t answerLimit) {
+    return exchange(socketPath, request, sendTimeoutMs, answerTimeoutMs, answerLimit, endLineEnd);
 }
 
 namespace {
@@ -99,6 +129,11 @@ std::optional<ShowTarget> showOnlyArguments(int argc, const char* const* argv) {
 
 bool handOver(const std::string& socketPath, int timeoutMs, ShowTarget target) {
     const LineExchange e = exchangeLine(socketPath, showRequest(target), timeoutMs, timeoutMs, 16);
+    return e.status == LineExchange::Status::Answered && e.line + "\n" == kShowAnswer;
+}
+
+bool askToYield(const std::string& socketPath, int timeoutMs) {
+    const LineExchange e = exchangeLine(socketPath, kTakeOverRequest, timeoutMs, timeoutMs, 16);
     return e.status == LineExchange::Status::Answered && e.line + "\n" == kShowAnswer;
 }
 

@@ -13,6 +13,10 @@ namespace velmon::app {
 // The one line a second start sends, and the running instance's answer.
 inline constexpr char kShowRequest[] = "show\n";
 inline constexpr char kShowAnswer[] = "ok\n";
+// A watch without a display answers a second start's show so: that start
+// goes on, asks it to yield with kTakeOverRequest, and watches from then on.
+inline constexpr char kYieldAnswer[] = "yield\n";
+inline constexpr char kTakeOverRequest[] = "takeover\n";
 
 // What `velmon --show WHAT` opens in the running Velmon.
 enum class ShowTarget { Monitor, History, Warnings, Settings };
@@ -48,12 +52,21 @@ struct LineExchange {
 };
 LineExchange exchangeLine(const std::string& socketPath, const std::string& request, int sendTimeoutMs,
                           int answerTimeoutMs, std::size_t answerLimit);
+// The same for an answer of several lines, read up to a line that is
+// kAnswerEnd alone (RemoteControl.h): line holds the lines before it, each
+// with its '\n'. An answer that reaches answerLimit without it is HungUp.
+LineExchange exchangeLines(const std::string& socketPath, const std::string& request, int sendTimeoutMs,
+                           int answerTimeoutMs, std::size_t answerLimit);
 
 // Sends the request to the socket at path; true when the listener answered
 // within timeoutMs. No listener, a stale socket file, a path too long for
 // a socket address, a wrong or missing answer: false.
 bool handOver(const std::string& socketPath, int timeoutMs = kHandOverTimeoutMs,
               ShowTarget target = ShowTarget::Monitor);
+
+// Asks the running watch without a display to save and end: true when it
+// said it will; the lock it holds is free once it has ended.
+bool askToYield(const std::string& socketPath, int timeoutMs = kHandOverTimeoutMs);
 
 // Where a running Velmon listens: "Velmon.socket" in the folder of the
 // instance lock. Empty when no folder that a second start could see

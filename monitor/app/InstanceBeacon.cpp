@@ -1,6 +1,7 @@
 #include "InstanceBeacon.h"
 
 #include "HandOver.h"
+#include "RemoteControl.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -117,9 +118,25 @@ void InstanceBeacon::readFrom(int fd) {
         answerExport(fd, line.left(end).mid(sizeof kExport - 1).toStdString());
         return;
     }
-    const std::optional<ShowTarget> target =
-        end < kLineLimit ? showRequested(std::string_view(line.constData(), static_cast<std::size_t>(end)))
-                         : std::nullopt;
+    if (const std::string said = line.left(end).toStdString(); end < kLineLimit && isRemoteRequestLine(said)) {
+        const std::string answer =
+            onRemote_ ? onRemote_(said) : std::string("error this Velmon takes no such request\n") + kAnswerEnd + "\n";
+        // Well within the socket's buffer: the answer is bounded.
+        static_cast<void>(::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL));
+        drop(fd);
+        return;
+    }
+    const std::string_view asked(line.constData(), static_cast<std::size_t>(end));
+    const bool takeOver = line.left(end + 1) == kTakeOverRequest;
+    if (onTakeOver_ && end < kLineLimit && (takeOver || showRequested(asked))) {
+        const char* answer = takeOver ? kShowAnswer : kYieldAnswer;
+        static_cast<void>(::send(fd, answer, std::strlen(answer), MSG_NOSIGNAL));
+        drop(fd);
+        // After the answer: the asker waits for the lock this one leaves.
+        if (takeOver) QMetaObject::invokeMethod(this, [this] { onTakeOver_(); }, Qt::QueuedConnection);
+        return;
+    }
+    const std::optional<ShowTarget> target = end < kLineLimit ? showRequested(asked) : std::nullopt;
     if (target) static_cast<void>(::send(fd, kShowAnswer, sizeof kShowAnswer - 1, MSG_NOSIGNAL));
     drop(fd);
     if (!target) return;

@@ -45,6 +45,14 @@ public:
         onExport_ = [write = std::move(write)](const std::string& path, const Answer& answer) { answer(write(path)); };
     }
 
+    // "status", "ack", "off SECONDS", "on" from a terminal: answer is given
+    // the line and returns the whole answer (RemoteControl.h).
+    void setOnRemote(std::function<std::string(const std::string&)> answer) { onRemote_ = std::move(answer); }
+    // A watch that yields to a desktop Velmon (the headless one): a second
+    // start's "show" is answered kYieldAnswer, so it goes on and starts, and
+    // its "takeover" is answered and then calls yield, which ends this one.
+    void setOnTakeOver(std::function<void()> yield) { onTakeOver_ = std::move(yield); }
+
 private:
     struct Client;
     void accept();
@@ -56,6 +64,8 @@ private:
     std::function<void()> onShow_;
     std::function<void(ShowTarget)> onShowTarget_;
     std::function<void(const std::string&, Answer)> onExport_;
+    std::function<std::string(const std::string&)> onRemote_;
+    std::function<void()> onTakeOver_;
     int fd_ = -1;
     std::uint64_t clientsMade_ = 0;
     // Gone with the beacon: an answer that comes later finds nobody to tell.

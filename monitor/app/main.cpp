@@ -5,6 +5,7 @@
 #include "AppDialogs.h"
 #include "HeapBlocks.h"
 #include "HistoryKeeping.h"
+#include "HistoryView.h"
 #include "HistoryRequest.h"
 #include "InstanceBeacon.h"
 #include "MemoryTrim.h"
@@ -28,6 +29,7 @@
 #include "Monitor.h"
 #include "QtPorts.h"
 #include "StandingDialogs.h"
+#include "TaskbarRemote.h"
 #include "Taskbar.h"
 #include "TextfileWriter.h"
 #include "ThresholdAutosave.h"
@@ -54,6 +56,8 @@ constexpr const char* kUsage =
     "       velmon --show history|warnings|monitor|settings\n"
     "       velmon --export-history FILE\n"
     "       velmon --test-actions\n"
+    "       velmon --headless [--metrics-dir DIR]\n"
+    "       velmon --status | --ack | --off DURATION | --on\n"
     "Watches the mainboard's fans, temperatures and voltages from the tray.\n"
     "  --metrics-dir DIR  write velmon.prom for node_exporter's textfile collector\n"
     "                     into DIR (instead of TextfileDirectory in group Export\n"
@@ -69,6 +73,16 @@ constexpr const char* kUsage =
     "  --test-actions     send a test event through every action set in [Actions]\n"
     "                     of Velmon.ini and print what each answered; 0 when all\n"
     "                     answered well\n"
+    "  --headless         watch with no display: the same settings, warnings log,\n"
+    "                     history, metrics and actions; SIGTERM ends it with 0\n"
+    "  --status           print the running Velmon's state, each channel in warning\n"
+    "                     with its reading and each channel not watched; exit\n"
+    "                     status 0 normal, 1 warning, 2 not watching (Off, or\n"
+    "                     nothing to watch), 3 no Velmon running\n"
+    "  --ack              acknowledge the warnings that stand, as the tray does\n"
+    "  --off DURATION     switch the running Velmon Off for 90s, 30m, 1h, 1h30m,\n"
+    "                     2d ... (up to 7 days); it is On again by itself after\n"
+    "  --on               switch the running Velmon On\n"
     "  --version          print the version and exit\n"
     "  --help             print this text and exit\n"
     "The sensor source is chosen by ZORV_SOURCE (sim, sim:SCENARIO, file:PATH, hwmon).\n"
@@ -303,6 +317,8 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     SystemClock wallClock;
     // Taken once, here: the history's memory does not grow while Velmon runs.
     app::HistoryKeeping history;
+    // Its window and menu items, once the user asks for them.
+    app::HistoryView historyView(history);
     WarningLogFile warningLog(warningLogFolder(), toStderr);
     WarningRecorder warningRecorder(wallClock, [&warningLog](const std::string& line) { warningLog.append(line); });
     // What Velmon does beyond the desktop when it warns; what the actions
@@ -328,7 +344,9 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     });
     window::QtTimer shelfTimer(10000, [&taskbar] { taskbar.shelfTick(); });
     taskbar.setShelfClock(&wallClock, &shelfTimer);
-    taskbar.setOnShelf([&warningRecorder](std::optional<WallTime> until) { warningRecorder.offUntil(until); });
+    taskbar.setOnShelf([&warningRecorder, &taskbar](std::optional<WallTime> until) {
+        warningRecorder.offUntil(until, taskbar.shelfSpan());
+    });
     // A warning's span says the time Velmon was Off within it: the recorder
     // hears On and Off once the event that switched it is handled.
     struct OffHeard final : MonitorObserver {
@@ -368,11 +386,15 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     if (!taskbar.startup()) return taskbar.exitStatus();
     if (signalBridge.received()) return 0;
     started = true;
+    // The warnings the watch without a display left open go on here.
+    if (env.tookOver()) warningRecorder.carryOver(warningLog.recent(200));
     app::InstanceBeacon beacon(env.beaconPath(), [&taskbar] { taskbar.showWindowRequested(); });
+    TaskbarRemote remote(taskbar, core);
+    beacon.setOnRemote([&remote](const std::string& line) { return answerRequest(line, remote); });
     // velmon --show: after the event that asked, so a modal Settings runs
     // its loop outside the beacon's handler.
-    const auto showTarget = [&taskbar, &dialogs, &history](app::ShowTarget target) {
-        QTimer::singleShot(0, qApp, [&taskbar, &dialogs, &history, target] {
+    const auto showTarget = [&taskbar, &dialogs, &historyView](app::ShowTarget target) {
+        QTimer::singleShot(0, qApp, [&taskbar, &dialogs, &historyView, target] {
             // A modal dialog stands: it is answered first, as for the tray's menu.
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 modal->raise();
@@ -381,7 +403,7 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
             }
             switch (target) {
             case app::ShowTarget::Monitor: taskbar.showWindowRequested(); break;
-            case app::ShowTarget::History: history.showLatest(); break;
+            case app::ShowTarget::History: historyView.showLatest(); break;
             case app::ShowTarget::Warnings: dialogs.launcher().showWarnings(); break;
             case app::ShowTarget::Settings:
                 taskbar.showWindowRequested();
@@ -451,12 +473,13 @@ extern "C" __attribute__((visibility("default"))) int velmonTrayMain(int argc, c
     settings.releaseReports();
 
     // History: taken back from the last run, fed by every read from here on.
-    history.start(core, wallClock, tray, beacon, [&settingsNotices, notificationsWanted, toStderr](const std::string& line) {
+    history.start(core, wallClock, beacon, [&settingsNotices, notificationsWanted, toStderr](const std::string& line) {
         toStderr(line);
         if (notificationsWanted) settingsNotices.show("Velmon history", line.rfind("velmon: ", 0) == 0 ? line.substr(8) : line);
     });
-    dialogs.setHistoryOpener(history.opener());
-    dialogs.setExtraHistoryOpener(history.extraOpener());
+    historyView.attach(tray);
+    dialogs.setHistoryOpener(historyView.opener());
+    dialogs.setExtraHistoryOpener(historyView.extraOpener());
     ThresholdAutosave autosave([&core] { return core.thresholds(); }, [&core, &settings] {
         core.unload();
         settings.save();

@@ -202,10 +202,13 @@ void Taskbar::endShelf() {
     if (shelfTimer_) shelfTimer_->setEnabled(false);
 }
 
-void Taskbar::menuOffForHour() {
+void Taskbar::menuOffForHour() { menuOffFor(kShelfSpan); }
+
+void Taskbar::menuOffFor(std::chrono::seconds span) {
     menuOff();
     if (!clock_ || !shelfTimer_) return;
-    offUntil_ = clock_->now() + kShelfSpan;
+    shelfSpan_ = span;
+    offUntil_ = clock_->now() + span;
     TrayIconRecord& r = monitor_.trayRecord();
     setTrayTip(r, std::string(kTipOff) + " until " + localClockTime(*offUntil_));
     ports_.tray.modify(r);

@@ -2,6 +2,7 @@
 // and the end of the session.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,6 +33,10 @@ public:
     void menuExit() override;
     // Off, and On again by itself an hour later; "On" ends it early.
     void menuOffForHour() override;
+    // Off for the span given, On again by itself at its end (velmon --off).
+    void menuOffFor(std::chrono::seconds span);
+    // The span of the Off that runs or ran last, for the log's words.
+    [[nodiscard]] std::chrono::seconds shelfSpan() const { return shelfSpan_; }
     // The warnings that stand are acknowledged, as closing the window does.
     void menuAcknowledge() override;
     // "Show Monitor": the window opens as the left click opens it, and one
@@ -94,6 +99,7 @@ private:
     const Clock* clock_ = nullptr;
     Timer* shelfTimer_ = nullptr;
     std::optional<WallTime> offUntil_;
+    std::chrono::seconds shelfSpan_ = std::chrono::hours(1);
     std::function<void(std::optional<WallTime>)> onShelf_;
 };
 

@@ -1,5 +1,7 @@
 #include "WarningLog.h"
 
+#include "RemoteControl.h"
+
 #include "platform/HomeFolder.h"
 #include "platform/RegularFile.h"
 
@@ -322,6 +324,7 @@ std::vector<std::string> WarningRecorder::update(const AlarmState& alarms, const
         const std::string what = std::string(channelName(channel)) + ": ";
         if (alarms.flags[slot(c)]) {
             const double past = pastThreshold(channel, readings, thresholds);
+            open.carried = false;
             if (!open.active) {
                 open = begin(past, logReadingText(channel, readings));
                 const std::string text = "warning " + what + open.worstText + ", " + logThresholdText(channel, thresholds);
@@ -335,7 +338,9 @@ std::vector<std::string> WarningRecorder::update(const AlarmState& alarms, const
             continue;
         }
         if (!open.active) continue;
+        if (open.carried && clock_.elapsed() - open.since < kCarryGrace) continue;
         open.active = false;
+        open.carried = false;
         const Span span = spanOf(open);
         const bool lost = noReading[slot(c)];
         const std::string text = std::string(lost ? "ended " : "normal ") + what +
@@ -358,14 +363,14 @@ void WarningRecorder::acknowledged(SensorChannel channel, const ChannelReadings&
     if (events_) event(WarningEvent::Kind::Acknowledged, boardEvent(channel, readings, thresholds), text);
 }
 
-void WarningRecorder::offUntil(std::optional<WallTime> until) {
+void WarningRecorder::offUntil(std::optional<WallTime> until, std::chrono::seconds span) {
     if (!until) {
-        line("on again after 1 hour off");
+        line("on again after " + durationText(span) + " off");
         return;
     }
-    const std::string text = "off for 1 hour, until " + isoLocalTime(*until);
+    const std::string text = "off for " + durationText(span) + ", until " + isoLocalTime(*until);
     line(text);
-    // Off for 1 hour shelves every warning that stands.
+    // Off for a span shelves every warning that stands.
     for (const Open& open : open_)
         if (open.active) event(WarningEvent::Kind::Shelved, open.last, text);
     for (const auto& [id, o] : openExtras_) event(WarningEvent::Kind::Shelved, o.open.last, text);

@@ -104,8 +104,15 @@ public:
     // reading now, or is gone from the list, ends without being normal.
     std::vector<std::string> updateExtras(const ExtraChannels& extras);
     void acknowledgedExtra(const ExtraChannel& channel);
-    // Off for 1 hour until the time given; nothing: On again by itself.
-    void offUntil(std::optional<WallTime> until);
+    // Off for a span (1 hour from the tray) until the time given; nothing:
+    // On again by itself at its end.
+    void offUntil(std::optional<WallTime> until, std::chrono::seconds span = std::chrono::hours(1));
+    // The watch this one took over from left warnings of the twelve open in
+    // the log (its recent lines, newest first): they go on here without a
+    // second "warning" line. One not raised again within kCarryGrace (the
+    // first reading and its on-delay) ends as any other.
+    void carryOver(const std::vector<std::string>& recentNewestFirst);
+    static constexpr std::chrono::minutes kCarryGrace{2};
 
 private:
     struct Open {
@@ -116,6 +123,7 @@ private:
         std::string worstText;  // that reading, as shown
         WarningEvent last;      // as it stood at the last alert tick: what a shelving says
         bool critical = false;  // its critical limit reached, and said
+        bool carried = false;   // opened by the watch before this one, not yet raised here
     };
     void event(WarningEvent::Kind kind, WarningEvent e, const std::string& text) const;
     void line(const std::string& text);

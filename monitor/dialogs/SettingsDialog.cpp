@@ -22,6 +22,14 @@ constexpr std::array<const char*, 3> kRowCaptions{"Fan     :", "Temp  :", "Volt 
 constexpr std::array<const char*, 3> kGroupNames{"Fan", "Temp", "Volt"};
 constexpr std::array<int, 3> kRowTops{18, 52, 86};
 constexpr std::array<int, 3> kSecondsLefts{128, 127, 127};
+// The start option names what starts it: Windows there, the desktop session here.
+#ifdef _WIN32
+constexpr const char* kRunCaption = "Run When Windows Starts";
+constexpr const char* kRunTip = "Run Velmora Everytime Windows Starts ";
+#else
+constexpr const char* kRunCaption = "Run When I Log In";
+constexpr const char* kRunTip = "Run Velmora Everytime I Log In ";
+#endif
 
 struct BoxPlace {
     const char* caption;
@@ -138,9 +146,9 @@ void SettingsDialog::build() {
 
     frame3_ = new QGroupBox(QStringLiteral("Option"), this);
     frame3_->setGeometry(10, 132, 191, 53);
-    chkRun_ = new QCheckBox(QStringLiteral("Run When Windows Starts"), frame3_);
+    chkRun_ = new QCheckBox(QLatin1String(kRunCaption), frame3_);
     chkRun_->setGeometry(8, 18, 177, 23);
-    chkRun_->setToolTip(QStringLiteral("Run Velmora Everytime Windows Starts "));
+    chkRun_->setToolTip(QLatin1String(kRunTip));
     QObject::connect(chkRun_, &QCheckBox::toggled, this, [this](bool on) { rules_.setRunChecked(on); });
 
     frame2_ = new QGroupBox(QStringLiteral("Default Warning Thresholds"), this);

@@ -2,7 +2,7 @@
 # The logo window, the Settings dialog and the System Information dialog in a
 # running velmon on a private X display: the banner shows at the first start,
 # "Hide" with the box cleared stores ShowLogo=0 and the next start shows none;
-# Settings with "Run When Windows Starts" ticked writes the session entry;
+# Settings with "Run When I Log In" ticked writes the session entry;
 # both dialogs open centred and close with OK.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -61,7 +61,7 @@ e2e_wait 10 window_sized "Settings -- Velmora V1.3" 452 236 || e2e_fail "the Set
 set_id="$(window_sized "Settings -- Velmora V1.3" 452 236)"
 read -r X Y < <(e2e_window_corner "$set_id")
 [ "$X" -eq 286 ] && [ "$Y" -eq 266 ] || e2e_fail "Settings is at $X,$Y, not centred at 286,266"
-e2e_click "$set_id" 26 161   # "Run When Windows Starts"
+e2e_click "$set_id" 26 161   # "Run When I Log In"
 sleep 0.3
 e2e_click "$set_id" 333 212  # OK
 e2e_wait 5 gone "Settings -- Velmora V1.3" 452 236 || e2e_fail "OK did not close Settings"

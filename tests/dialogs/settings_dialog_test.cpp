@@ -52,8 +52,10 @@ TEST_F(SettingsDialogTest, WindowAndFramesHaveTheirCaptionsAndGeometry) {
     EXPECT_EQ(d->cmdDefault()->toolTip(), "Reset Select Warning Thresholds to Default Thresholds");
     EXPECT_EQ(d->cmdDefault()->geometry(), QRect(38, 146, 155, 23));
     EXPECT_EQ(d->cmdDefault()->parentWidget(), d->frame2());
-    EXPECT_EQ(d->chkRun()->text(), "Run When Windows Starts");
-    EXPECT_EQ(d->chkRun()->toolTip(), "Run Velmora Everytime Windows Starts ");
+    // A Linux desktop is no Windows: the option names the log-in instead.
+    EXPECT_EQ(d->chkRun()->text(), "Run When I Log In");
+    EXPECT_EQ(d->chkRun()->toolTip(), "Run Velmora Everytime I Log In ");
+    EXPECT_FALSE(d->chkRun()->text().contains("Windows"));
     EXPECT_EQ(d->chkRun()->geometry(), QRect(8, 18, 177, 23));
     EXPECT_EQ(d->chkRun()->parentWidget(), d->frame3());
 }

@@ -248,6 +248,7 @@ void usage() {
               "            cannot have (what Velmon would say is not watched)\n"
               "  --catalog list every sensor beyond the twelve channels: its name, value now,\n"
               "            whether it is watched by default, its default threshold and why\n"
+              "  --help    print this text and exit\n"
               "exit status:\n"
               "  0  read (or listed) as asked; with --check: nothing to say\n"
               "  1  with --check: something names nothing or does not read (stdout says what)\n"
