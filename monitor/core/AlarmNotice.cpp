@@ -1,6 +1,7 @@
 #include "AlarmNotice.h"
 
 #include <array>
+#include <cmath>
 
 #include "ExtraSensors.h"
 #include "Monitor.h"
@@ -28,6 +29,15 @@ std::string alarmLine(SensorChannel channel, const ChannelReadings& readings,
     const int v = indexOf(channel);
     return line + voltText(readings.rounded[slot(v)]) + " V, warning at " + voltText(thresholds.volDn[slot(v)]) +
            " V or less, or " + voltText(thresholds.volUp[slot(v)]) + " V or more";
+}
+
+std::string readingSentence(SensorChannel channel, float value, float lower, float upper) {
+    const auto whole = [](float v) { return static_cast<int>(std::lround(v)); };
+    if (kindOf(channel) == ChannelKind::Fan)
+        return fanText(whole(value)) + " RPM, warning at " + fanText(whole(lower)) + " RPM or less";
+    if (kindOf(channel) == ChannelKind::Temperature)
+        return std::to_string(whole(value)) + " \u00B0C, warning at " + std::to_string(whole(upper)) + " \u00B0C or more";
+    return voltText(value) + " V, warning at " + voltText(lower) + " V or less, or " + voltText(upper) + " V or more";
 }
 
 std::string alarmBody(const AlarmState& alarms, const ChannelReadings& readings,

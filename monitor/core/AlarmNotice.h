@@ -30,6 +30,11 @@ const char* channelName(SensorChannel channel);
 // "CPU Fan: 0 RPM, warning at 2800 RPM or less" for one channel.
 std::string alarmLine(SensorChannel channel, const ChannelReadings& readings,
                       const WarningThresholds& thresholds);
+// What is said of a channel's dial, gauge or bar without its name, in the
+// warning log's units: "1150 RPM, warning at 2800 RPM or less", "45 °C,
+// warning at 80 °C or more", "3.3 V, warning at 2.9 V or less, or 3.7 V or
+// more". A fan's threshold is lower, a temperature's upper; a voltage has both.
+std::string readingSentence(SensorChannel channel, float value, float lower, float upper);
 // One line per channel in warning, in channel order.
 std::string alarmBody(const AlarmState& alarms, const ChannelReadings& readings,
                       const WarningThresholds& thresholds);

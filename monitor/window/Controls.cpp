@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,24 @@ namespace velmon::window {
 HotArea::HotArea(QWidget* parent, QRect geometry) : QWidget(parent) {
     setGeometry(geometry);
     setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void HotArea::click() {
+    if (!isEnabled()) return;
+    const QPoint middle = rect().center();
+    if (onPress) onPress(Qt::LeftButton, middle);
+    if (onRelease) onRelease(Qt::LeftButton, middle);
+}
+
+void HotArea::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: click(); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 bool HotArea::event(QEvent* event) {

@@ -22,11 +22,16 @@ public:
     Handler onPress, onRelease, onDoubleClick;
     // The tooltip for a position inside the area (empty: none).
     std::function<QString(QPoint pos)> toolTipAt;
+    // A left click in its middle, for the keyboard and screen readers; a
+    // disabled area takes none.
+    void click();
 
 protected:
     // Presses, releases and double clicks go to their handlers and are all
     // taken, handled or not; a tooltip asks toolTipAt.
     bool event(QEvent* event) override;
+    // Enter and Space click a focused area.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Shows text as the tooltip of a help event on w, or hides the one shown when

@@ -3,6 +3,7 @@
 #include "Art.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -41,6 +42,7 @@ MainWindow::MainWindow(WindowMover* mover)
         mover = ownMover_.get();
     }
     mover_ = mover;
+    installPanelAccessibility();
     hooks_.drags = &drags_;
     hooks_.beginRoutedDrag = [this] { beginRoutedDrag(); };
     hooks_.showHistory = [this](SensorChannel c) { if (launcher_) launcher_->showHistory(c); };
@@ -267,6 +269,15 @@ QWidget* MainWindow::oval(int item) const {
 }
 QWidget* MainWindow::scaleLabel(int gaugeOrBar, int k, bool voltage) const {
     return voltage ? voltagePage_->scaleLabel(gaugeOrBar, k) : temperaturePage_->scaleLabel(gaugeOrBar, k);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (hooks_.events) hooks_.events->windowClosedByOval();
+    event->accept();
 }
 
 }  // namespace velmon::window

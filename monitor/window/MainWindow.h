@@ -155,6 +155,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Escape hides the window as the Hide oval does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildFrame();

@@ -26,6 +26,7 @@ void MainWindow::buildFrame() {
     for (int i = 0; i < 4; ++i) {
         auto* b = new HotArea(this, QRect(kButtonLeft, kButtonTops[i], kButtonSize, kButtonSize));
         b->setToolTip(QString::fromLatin1(buttonTips[i]));
+        b->setAccessibleName(QString::fromLatin1(buttonTips[i]));
         b->onPress = [this, i](Qt::MouseButton, QPoint) { pageButtonPress(i); };
         b->onRelease = [this](Qt::MouseButton, QPoint) { pageButtonRelease(); };
         b->onDoubleClick = [this, i](Qt::MouseButton, QPoint) { pageButtonDoubleClick(i); };
@@ -35,6 +36,7 @@ void MainWindow::buildFrame() {
                                                      "Show System Information"};
     for (int i = 0; i < 3; ++i) {
         auto* o = new HotArea(this, QRect(kOvalLefts[i], kOvalTop, kOvalWidth, kOvalHeight));
+        o->setAccessibleName(QString::fromLatin1(ovalTips[i]));
         o->onPress = [this, i](Qt::MouseButton button, QPoint pos) { ovalPress(i, button, pos); };
         o->onRelease = [this, i](Qt::MouseButton, QPoint) { ovalRelease(i); };
         o->onDoubleClick = [this, i](Qt::MouseButton, QPoint) { ovalDoubleClick(i); };

@@ -1,5 +1,7 @@
 #include "PictureBox.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -127,6 +129,13 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     if (click && onClick) onClick(event->button(), event->position());
 }
 
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+    if (onKey && onKey(event->key()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (onDoubleClick) {
         onDoubleClick(event->button(), event->position());
@@ -143,6 +152,15 @@ QWidget* mouseTargetAt(QWidget* window, QPoint globalPos) {
     // Labels and disabled controls take no mouse input: what lies under them does.
     while (w && w != window && (!w->isEnabled() || !dynamic_cast<PictureBox*>(w))) w = w->parentWidget();
     return w ? w : window;
+}
+
+ChannelAccess& PictureBox::speakFor(SensorChannel channel) {
+    if (access_) return *access_;
+    access_ = std::make_unique<ChannelAccess>(this, channel);
+    // An interface made for the box before it had a channel would say nothing of it.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
+    if (made && !made->valueInterface()) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    return *access_;
 }
 
 }  // namespace velmon::window

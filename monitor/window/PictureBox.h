@@ -13,9 +13,11 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "Accessibility.h"
 #include "SharpLayer.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace velmon::window {
@@ -86,6 +88,12 @@ public:
     // A left click on the box itself, after its release; a press on a child
     // box (a pointer, a marker) or a drag is none.
     PointHandler onClick;
+    // A key pressed while the box has the focus; true: taken.
+    std::function<bool(int key)> onKey;
+
+    // The box shows a channel: a screen reader hears its name and reading.
+    ChannelAccess& speakFor(SensorChannel channel);
+    [[nodiscard]] ChannelAccess* channelAccess() const { return access_.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,6 +101,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void take(const QImage& background);
@@ -105,6 +114,7 @@ private:
     SharpLayer sharpLayer_;
     mutable QImage background_;
     mutable QImage image_;
+    std::unique_ptr<ChannelAccess> access_;
 };
 
 // The widget that mouse input at globalPos reaches while a drag routes it by

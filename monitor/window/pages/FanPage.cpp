@@ -42,6 +42,15 @@ FanPage::FanPage(PictureBox* panel, PageHooks& hooks, ControlTable& controls) {
         auto* dial = artBox(panel, art::dialPlate(fan));
         dial->setToolTip(QString::fromLatin1(info.pictureTip));
         dial->onClick = historyClick(hooks, fanChannel(fan));
+        dial->speakFor(fanChannel(fan));
+        // Tab reaches the dial; the arrow keys step its threshold as the spin arrows do.
+        dial->setFocusPolicy(Qt::TabFocus);
+        dial->onKey = [&hooks, fan](int key) {
+            const bool up = key == Qt::Key_Up || key == Qt::Key_Right;
+            if (!up && key != Qt::Key_Down && key != Qt::Key_Left) return false;
+            if (hooks.events) hooks.events->fanSpinChanged(fan, up);
+            return true;
+        };
         dials_[f] = dial;
 
         speed_[f] = new TextLabel(dial, paint::kYellow, true);
@@ -147,6 +156,10 @@ void FanPage::drawDial(int fan, int threshold, int speed) {
     // Drawn whole over what was there: the dial's own pixels hide it all.
     const int full = fullScale_[static_cast<std::size_t>(fan)];
     drawn = {std::pair{threshold, speed}, std::nullopt, std::nullopt, false, full};
+    ChannelAccess& access = *d->channelAccess();
+    access.setRange(0, static_cast<float>(full));
+    access.setThresholds(static_cast<float>(threshold), 0);
+    access.setReading(static_cast<float>(speed));
     d->draw([=](QImage& image) { paint::drawFanDial(image, threshold, speed, full); }, drawing(drawn));
 }
 
@@ -156,6 +169,7 @@ void FanPage::drawNeedle(int fan, int speed) {
     DialDrawn& drawn = drawn_[static_cast<std::size_t>(fan)];
     drawn.needle = speed;
     drawn.lost = false;
+    d->channelAccess()->setReading(static_cast<float>(speed));
     const int full = drawn.fullScale;
     d->draw([=](QImage& image) { paint::drawFanNeedle(image, speed, full); }, drawing(drawn));
 }
@@ -165,6 +179,7 @@ void FanPage::drawZone(int fan, int threshold) {
     if (!d) return;
     DialDrawn& drawn = drawn_[static_cast<std::size_t>(fan)];
     drawn.zone = threshold;
+    d->channelAccess()->setThresholds(static_cast<float>(threshold), 0);
     const int full = drawn.fullScale;
     d->draw([=](QImage& image) { paint::drawFanZone(image, threshold, full); }, drawing(drawn));
 }
@@ -178,6 +193,7 @@ void FanPage::drawLost(int fan) {
     if (!d) return;
     DialDrawn& drawn = drawn_[static_cast<std::size_t>(fan)];
     drawn.lost = true;
+    d->channelAccess()->setLost();
     d->draw(&paint::drawFanLost, drawing(drawn));
 }
 
@@ -189,7 +205,9 @@ void FanPage::clearDial(int fan) {
 }
 
 void FanPage::setMark(int fan, bool on) {
-    if (fan >= 0 && fan < 3) marks_[static_cast<std::size_t>(fan)]->setVisible(on);
+    if (fan < 0 || fan > 2) return;
+    marks_[static_cast<std::size_t>(fan)]->setVisible(on);
+    dials_[static_cast<std::size_t>(fan)]->channelAccess()->setAlarm(on);
 }
 
 QWidget* FanPage::mark(int fan) const {

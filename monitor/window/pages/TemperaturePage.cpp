@@ -60,6 +60,7 @@ TemperaturePage::TemperaturePage(PictureBox* panel, PageHooks& hooks, ControlTab
         controls.add(Ctl::TempLabel, index, reading_[g]);
         controls.add(Ctl::TempWarnLabel, index, warn_[g]);
         controls.add(Ctl::TempGauge, index, gauge);
+        gauge->speakFor(tempChannel(index));
         controls.add(Ctl::TempPointer, index, pointer);
     }
 }
@@ -83,6 +84,7 @@ void TemperaturePage::showPresence(const ChannelPresence& presence) {
             warn_[g]->show();
             reading_[g]->setToolTip(QStringLiteral("Current %1 Temperature").arg(name));
             gauges_[g]->setToolTip(QStringLiteral("%1 Temperature").arg(name));
+            gauges_[g]->channelAccess()->setPresent();
             continue;
         }
         pointers_[g]->hide();
@@ -93,13 +95,16 @@ void TemperaturePage::showPresence(const ChannelPresence& presence) {
         const QString tip = QString::fromLatin1(kNoTemperatureSensorTips[g]);
         reading_[g]->setToolTip(tip);
         gauges_[g]->setToolTip(tip);
+        gauges_[g]->channelAccess()->setAbsent(tip);
         // The threshold row (warning glyph and box) means nothing here.
         new PlateCover(gauges_[g], QRect(5, 178, 110, 20), 157, 199);
     }
 }
 
 void TemperaturePage::setMark(int gauge, bool on) {
-    if (gauge >= 0 && gauge < 2) marks_[static_cast<std::size_t>(gauge)]->setVisible(on);
+    if (gauge < 0 || gauge > 1) return;
+    marks_[static_cast<std::size_t>(gauge)]->setVisible(on);
+    gauges_[static_cast<std::size_t>(gauge)]->channelAccess()->setAlarm(on);
 }
 
 QWidget* TemperaturePage::mark(int gauge) const {
@@ -133,6 +138,10 @@ void TemperaturePage::draw(int gauge, int current, int threshold, int base) {
     // On a scale of 2 °C steps the gauge is painted in steps.
     const int atCurrent = gaugeSteps(current, base, step_[g]), atThreshold = gaugeSteps(threshold, base, step_[g]);
     drawn_[g] = {base, atCurrent, atThreshold};
+    ChannelAccess& access = *gauges_[g]->channelAccess();
+    access.setRange(static_cast<float>(base), static_cast<float>(base + 50 * step_[g]));
+    access.setThresholds(0, static_cast<float>(threshold));
+    access.setReading(static_cast<float>(current));
     gauges_[g]->draw([=](QImage& image) { paint::drawTemperatureGauge(image, base, atCurrent, atThreshold); });
     pointers_[g]->move(pointers_[g]->x(), paint::temperaturePointerTop(base, atThreshold));
     reading_[g]->setLabelText(q(temperaturePair(current)));
@@ -146,6 +155,7 @@ void TemperaturePage::drawLost(int gauge) {
     const auto g = static_cast<std::size_t>(gauge);
     if (g >= 2) return;
     const Drawn d = drawn_[g];
+    gauges_[g]->channelAccess()->setLost();
     gauges_[g]->draw(&paint::drawLostMercury, [d](QImage& image) {
         paint::drawTemperatureGauge(image, d.base, d.current, d.threshold);
         paint::drawLostMercury(image);

@@ -114,6 +114,7 @@ VoltagePage::VoltagePage(PictureBox* panel, PageHooks& hooks, ControlTable& cont
         controls.add(Ctl::VoltUpLabel, input, up_[i]);
         controls.add(Ctl::VoltDnLabel, input, dn_[i]);
         controls.add(Ctl::VoltBar, input, bar);
+        bar->speakFor(voltChannel(input));
         controls.add(Ctl::VoltUpMarker, input, upMarkers_[i]);
         controls.add(Ctl::VoltDnMarker, input, dnMarkers_[i]);
     }
@@ -152,6 +153,7 @@ void VoltagePage::showPresence(const ChannelPresence& presence) {
             const Input c = inputTexts(static_cast<int>(i));
             reading_[i]->setToolTip(c.value);
             bars_[i]->setToolTip(c.bar);
+            bars_[i]->channelAccess()->setPresent();
             continue;
         }
         bars_[i]->draw(&paint::drawUnmeasuredVoltageBar);
@@ -168,6 +170,7 @@ void VoltagePage::showPresence(const ChannelPresence& presence) {
         const QString tip = QStringLiteral("%1 is not measured on this machine").arg(QLatin1String(channelInfo(voltChannel(static_cast<int>(i))).page));
         reading_[i]->setToolTip(tip);
         bars_[i]->setToolTip(tip);
+        bars_[i]->channelAccess()->setAbsent(tip);
     }
 }
 
@@ -177,6 +180,10 @@ void VoltagePage::draw(int input, int base, float upper, float lower, float valu
     for (std::size_t k = 0; k < 5; ++k) scale_[i][k]->setLabelText(QString::number(base + static_cast<int>(k)));
     up_[i]->setLabelText(q(voltText(upper)));
     drawn_[i] = {base, upper, lower};
+    ChannelAccess& access = *bars_[i]->channelAccess();
+    access.setRange(static_cast<float>(base), static_cast<float>(base + 4));
+    access.setThresholds(lower, upper);
+    access.setReading(value);
     bars_[i]->draw([=](QImage& image) { paint::drawVoltageBar(image, base, upper, lower, value); });
     const paint::MarkerTops tops = paint::voltageMarkerTops(base, upper, lower);
     upMarkers_[i]->move(upMarkers_[i]->x(), tops.upper);
@@ -189,13 +196,16 @@ void VoltagePage::drawLost(int input) {
     const auto i = static_cast<std::size_t>(input);
     if (i >= bars_.size()) return;
     const Drawn d = drawn_[i];
+    bars_[i]->channelAccess()->setLost();
     bars_[i]->draw([d](QImage& image) {
         paint::drawVoltageBar(image, d.base, d.upper, d.lower, std::numeric_limits<float>::quiet_NaN());
     });
 }
 
 void VoltagePage::setMark(int input, bool on) {
-    if (input >= 0 && input < kVoltCount) marks_[static_cast<std::size_t>(input)]->setVisible(on);
+    if (input < 0 || input >= kVoltCount) return;
+    marks_[static_cast<std::size_t>(input)]->setVisible(on);
+    bars_[static_cast<std::size_t>(input)]->channelAccess()->setAlarm(on);
 }
 
 QWidget* VoltagePage::mark(int input) const {
