@@ -125,9 +125,14 @@ void WarningsDialog::refresh() {
         }
         if (!e.id.empty()) table_->item(row, Channel)->setToolTip(text(e.id));
         // A line the table cannot read is shown whole, across the columns;
-        // what an action said, across those after the event.
-        if (unread) table_->setSpan(row, Channel, 1, Columns - Channel);
-        else if (e.event == EntryEvent::Action) table_->setSpan(row, Value, 1, Columns - Value);
+        // what an action said, across those after the event. The words run
+        // on in the cells they span: they do not widen the first one and
+        // push the threshold out of sight.
+        if (unread || e.event == EntryEvent::Action) {
+            const int from = unread ? Channel : Value;
+            table_->setSpan(row, from, 1, Columns - from);
+            table_->item(row, from)->setData(Qt::SizeHintRole, QSize(1, table_->fontMetrics().height()));
+        }
     }
     channels.sort(Qt::CaseInsensitive);
     {

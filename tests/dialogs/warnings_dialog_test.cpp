@@ -75,6 +75,25 @@ TEST(WarningsDialog, ATableNewestFirstReadAnewOnShow) {
     EXPECT_EQ(dialog.findChild<QLabel*>("noWarnings")->text(), "No warnings recorded.");
 }
 
+// What an action said runs on across the cells after its event; a long one
+// does not widen the Value column and push the threshold out of sight.
+TEST(WarningsDialog, AnActionsWordsDoNotWidenTheValueColumn) {
+    const std::string failed = "action the push to http://127.0.0.1:1/\u2026 failed: Failed to connect to 127.0.0.1 "
+                               "port 1 after 2 ms: Couldn't connect to server; Velmon tries again for up to 10 minutes";
+    const std::vector<std::string> lines{"2026-12-13T09:10:12+01:00 " + failed,
+                                         "2026-12-13T09:10:11+01:00 warning CPU Fan: 900 RPM, threshold 2800 RPM"};
+    WarningsDialog dialog([&] { return lines; }, "warnings.log");
+    dialog.show();
+    using W = WarningsDialog;
+    ASSERT_EQ(dialog.table()->rowCount(), 2);
+    EXPECT_EQ(cell(dialog, 0, W::Event), "Action");
+    EXPECT_EQ(dialog.table()->columnSpan(0, W::Value), W::Columns - W::Value);
+    const QFontMetrics fm = dialog.table()->fontMetrics();
+    EXPECT_LT(dialog.table()->columnWidth(W::Value), fm.horizontalAdvance(cell(dialog, 0, W::Value)) / 2);
+    EXPECT_GE(dialog.table()->columnWidth(W::Value), fm.horizontalAdvance(cell(dialog, 1, W::Value)));
+    EXPECT_EQ(dialog.table()->item(0, W::Value)->toolTip().toStdString(), lines[0]);
+}
+
 TEST(WarningsDialog, FilterByChannelSurvivesARefreshAndCopyTakesWhatIsShown) {
     std::vector<std::string> lines{
         "2026-12-13T09:12:21+01:00 normal CPU Fan: 3100 RPM, threshold 2800 RPM, peak 0 RPM, lasted 2 min 10 s",
