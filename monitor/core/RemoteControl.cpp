@@ -113,6 +113,8 @@ std::optional<RemoteRequest> parseRequestLine(std::string_view line) {
     if (line == kOn) return RemoteRequest{Verb::On};
     if (line.substr(0, kOff.size()) != kOff) return std::nullopt;
     std::string_view rest = line.substr(kOff.size());
+    // Only the form requestLine() writes: "off 061" is no request of ours.
+    if (!rest.empty() && rest.front() == '0') return std::nullopt;
     const auto seconds = leadingNumber(rest);
     if (!seconds || !rest.empty() || *seconds < kShortestOff.count() || *seconds > kLongestOff.count())
         return std::nullopt;

@@ -60,8 +60,8 @@ TEST(RemoteControl, RequestLinesGoAndComeBackAlike) {
         EXPECT_EQ(parseRequestLine(line), r) << line;
     }
     // A span nobody may ask for, and lines that only look like requests.
-    for (const char* line : {"off 0", "off 604801", "off ", "off 10m", "off -5", "off 10 ", "status ", "STATUS",
-                             "ack now", "show", ""}) {
+    for (const char* line : {"off 0", "off 604801", "off ", "off 10m", "off -5", "off 10 ", "off 061", "off 00",
+                             "status ", "STATUS", "ack now", "show", ""}) {
         EXPECT_FALSE(parseRequestLine(line)) << line;
     }
     EXPECT_FALSE(isRemoteRequestLine("show"));
