@@ -165,7 +165,7 @@ TEST(WarningEntries, LinesThatDoNotReadAreKeptWhole) {
         "2026-12-13T09:10:11+01:00 warning no colon here",
         "2026-13-13T09:10:11+01:00 warning CPU Fan: 0 RPM, threshold 2800 RPM",
         "2026-12-13T09:10:11+01:00 warning : 0 RPM",
-        std::string("2026-12-13T09:10:11+01:00 warning Fan\xff\x01: 0 RPM", 49),
+        std::string("2026-12-13T09:10:11+01:00 warning Fan\xff\x01: 0 RPM"),
     };
     const auto e = warningEntries(lines);
     ASSERT_EQ(e.size(), lines.size());
